@@ -1,0 +1,40 @@
+// The suite's settings in winfile.ini, section Corvane: every key with each reader's default and
+// capacity, so no program spells a key or a default itself. Every reader reads afresh.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace config {
+
+inline constexpr const char* PROFILE_FILE = "winfile.ini";
+inline constexpr const char* SECTION_CORVANE = "Corvane";
+inline constexpr const char* SECTION_ADDONS = "AddOns";
+inline constexpr const char* ADDON_KEY = "UNIX Tools";
+
+// The extension's readers (default, capacity 280).
+std::string ExtensionLoadPath(); // "c:/corvane"
+std::string ExtensionEditor();   // "notepad.exe"
+std::string ExtensionShell();    // "command.com"
+
+// vostel's View (capacity 260).
+std::string ViewerLoadPath(); // "c:\\corvane"
+
+// calbrin's gzip delegation (capacity 260): empty when not set.
+std::string GzipCommand();
+
+// setup's readers (capacity 260, default empty).
+std::string SetupLoadPath();
+std::string SetupEditor();
+std::string SetupShell();
+std::string SetupGzip();
+
+// setup's writers. A missing value deletes the key.
+void WriteLoadPath(const std::optional<std::string>& value); // written as "Loadpath"
+void WriteEditor(const std::optional<std::string>& value);
+void WriteShell(const std::optional<std::string>& value);
+void WriteGzip(const std::optional<std::string>& value);
+void DeleteShowPrint();
+void WriteAddOn(const std::optional<std::string>& value); // [AddOns] "UNIX Tools"
+
+} // namespace config

@@ -1,0 +1,27 @@
+// The profile store: Windows profile-call semantics over INI files in the Windows directory.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// $CORVANE_WINDIR, else $XDG_CONFIG_HOME/corvane, else ~/.config/corvane (not created here).
+std::string WindowsDirectory();
+
+// A file named without a directory lives in the Windows directory; "c:/windows/NAME" also means
+// NAME there. Other paths are used as given.
+std::string ProfilePath(const std::string& file);
+
+// GetPrivateProfileString: the value of key in section (both matched without regard to case), or
+// the default when the file, section or key is missing; cut to capacity - 1 bytes.
+std::string GetProfileString(const std::string& section, const std::string& key,
+                             const std::string& defaultValue, std::size_t capacity,
+                             const std::string& file);
+
+// WritePrivateProfileString: sets the key, or deletes it when value is empty (no value). The file
+// is replaced atomically; other sections, keys and comments stay as they were.
+bool WriteProfileString(const std::string& section, const std::string& key,
+                        const std::optional<std::string>& value, const std::string& file);
+
+} // namespace platform

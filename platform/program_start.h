@@ -1,0 +1,29 @@
+// Program start, the stand-in for WinExec: no shell, detached, never waited for.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr int EXEC_STARTED = 33;
+constexpr int EXEC_NOT_FOUND = 2;
+
+// Splits the text after the program the way a C runtime splits a command line: blanks separate,
+// double quotes group, a backslash before a quote escapes it, nothing else is special.
+std::vector<std::string> SplitCommandArguments(const std::string& text);
+
+// Starts the command line: the program is the first blank-separated word, or the longest
+// blank-separated prefix that names an existing file; .exe/.com/.dll names that do not exist are
+// tried without the extension; a bare name is looked up on PATH. 33 on success, 2 when the program
+// is missing (or another value below 32 on other failures). With CORVANE_EXEC=record nothing is
+// started and the answer is 33.
+int StartProgram(const std::string& commandLine);
+
+// Observer told of every start (the command line and the result), so the unattended backend can
+// write its exec events.
+using ProgramStartObserver = std::function<void(const std::string& commandLine, int result)>;
+void SetProgramStartObserver(ProgramStartObserver observer);
+
+} // namespace platform
