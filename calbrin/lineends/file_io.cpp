@@ -1,0 +1,171 @@
+// Whole-block file input and output for the converters, with the replace-through-temporary rule.
+#include "calbrin/lineends/file_io.h"
+
+#include "platform/temp_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace calbrin {
+
+namespace {
+
+constexpr std::size_t OUTPUT_BUFFER_SIZE = 1 << 20;
+
+} // namespace
+
+CInputFile::~CInputFile()
+{
+    if (m_nFd >= 0)
+        close(m_nFd);
+}
+
+bool CInputFile::Open(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    // A directory opens read-only on POSIX but is no input file.
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    m_nFd = fd;
+    m_nMode = st.st_mode & 07777;
+    m_nDevice = st.st_dev;
+    m_nInode = st.st_ino;
+    return true;
+}
+
+long CInputFile::Read(char* pBuffer, std::size_t nSize)
+{
+    for (;;) {
+        ssize_t n = read(m_nFd, pBuffer, nSize);
+        if (n >= 0)
+            return static_cast<long>(n);
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+COutputFile::~COutputFile()
+{
+    Discard();
+}
+
+bool COutputFile::OpenDirect(const std::string& path)
+{
+    m_nFd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    m_strTarget = path;
+    return m_nFd >= 0;
+}
+
+bool COutputFile::OpenReplacing(const std::string& path, const std::string& nameTemplate, unsigned nMode)
+{
+    m_nFd = platform::CreateUniqueFile(DirectoryOf(path), nameTemplate, m_strTemporary);
+    m_strTarget = path;
+    m_nMode = nMode;
+    return m_nFd >= 0;
+}
+
+bool COutputFile::WriteAll(const char* pData, std::size_t nSize)
+{
+    while (nSize > 0) {
+        ssize_t n = write(m_nFd, pData, nSize);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        pData += n;
+        nSize -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool COutputFile::Flush()
+{
+    if (m_nUsed > 0 && !m_bFailed && !WriteAll(m_buffer.data(), m_nUsed))
+        m_bFailed = true;
+    m_nUsed = 0;
+    return !m_bFailed;
+}
+
+void COutputFile::Write(const char* pData, std::size_t nSize)
+{
+    if (m_bFailed || m_nFd < 0)
+        return;
+    if (m_buffer.empty())
+        m_buffer.resize(OUTPUT_BUFFER_SIZE);
+    if (m_nUsed + nSize > m_buffer.size() && !Flush())
+        return;
+    // A piece as large as the buffer goes out as it is rather than through a copy.
+    if (nSize >= m_buffer.size()) {
+        m_bFailed = !WriteAll(pData, nSize);
+        return;
+    }
+    std::memcpy(m_buffer.data() + m_nUsed, pData, nSize);
+    m_nUsed += nSize;
+}
+
+OutputResult COutputFile::Commit()
+{
+    if (m_nFd < 0)
+        return OUTPUT_WRITE_ERROR;
+    bool bWritten = Flush();
+    if (!m_strTemporary.empty() && bWritten && fchmod(m_nFd, m_nMode) != 0)
+        bWritten = false;
+    int fd = m_nFd;
+    m_nFd = -1;
+    if (close(fd) != 0)
+        bWritten = false;
+    if (!bWritten) {
+        Discard();
+        return OUTPUT_WRITE_ERROR;
+    }
+    if (m_strTemporary.empty())
+        return OUTPUT_OK;
+    // rename replaces the target in one step: there is no moment without either file.
+    if (std::rename(m_strTemporary.c_str(), m_strTarget.c_str()) != 0) {
+        Discard();
+        return OUTPUT_REPLACE_ERROR;
+    }
+    m_strTemporary.clear();
+    return OUTPUT_OK;
+}
+
+void COutputFile::Discard()
+{
+    if (m_nFd >= 0) {
+        close(m_nFd);
+        m_nFd = -1;
+    }
+    if (!m_strTemporary.empty()) {
+        unlink(m_strTemporary.c_str());
+        m_strTemporary.clear();
+    }
+}
+
+bool IsSameFile(const std::string& path, const CInputFile& input)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    return st.st_dev == input.Device() && st.st_ino == input.Inode();
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+} // namespace calbrin
