@@ -1,0 +1,244 @@
+// du: report lines, the walk over small trees built in a temporary directory with a fixed
+// cluster size, and the run's overflow file.
+#include "vostel/du/du.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/report.h"
+#include "platform/dos_files.h"
+#include "vostel/output/output.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char szTemplate[] = "/tmp/du_test_XXXXXX";
+        ASSERT_NE(mkdtemp(szTemplate), nullptr);
+        m_strRoot = szTemplate;
+        m_prevHandler = SetMessageHandler(
+            [this](const std::string& text) { m_vMessages.push_back(text); });
+    }
+    void TearDown() override
+    {
+        SetMessageHandler(m_prevHandler);
+        std::error_code error;
+        fs::permissions(m_strRoot, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(m_strRoot, error);
+    }
+
+    std::string Path(const std::string& relative) const { return m_strRoot + "/" + relative; }
+    void MakeDir(const std::string& relative) const { fs::create_directories(Path(relative)); }
+    void MakeFile(const std::string& relative, std::size_t nSize) const
+    {
+        std::ofstream out(Path(relative), std::ios::binary);
+        out << std::string(nSize, 'x');
+    }
+
+    std::vector<std::string> Walk(const std::string& relative, const CDuOptions& options)
+    {
+        std::vector<std::string> lines;
+        ReportDiskUsage(Path(relative), options,
+                        [&lines](const std::string& line) { lines.push_back(line); });
+        return lines;
+    }
+    std::string Lower(const std::string& relative) const
+    {
+        return platform::AsciiLower(Path(relative));
+    }
+
+    std::string m_strRoot;
+    std::vector<std::string> m_vMessages;
+    MessageHandler m_prevHandler;
+};
+
+CDuOptions Options(bool bListAll, bool bExclude, bool bUtilization, bool bKb = true)
+{
+    CDuOptions options;
+    options.bListAllFiles = bListAll;
+    options.bExcludeSubdirs = bExclude;
+    options.bShowUtilization = bUtilization;
+    options.bUnitsKb = bKb;
+    options.nClusterSize = 2048;
+    return options;
+}
+
+} // namespace
+
+TEST(DuLine, FormatsCountUtilizationAndLowerCase)
+{
+    struct Case {
+        double dAllocated, dUsed;
+        bool bUtilization, bKb;
+        const char* pPath;
+        const char* pExpected;
+    };
+    const Case cases[] = {
+        {6144, 3100, true, true, "/W/Work", "       6  ( 50.5%)  /w/work\r\n"},
+        {2048, 100, true, true, "a", "       2  (  4.9%)  a\r\n"},
+        {0, 0, true, true, "e", "       0  (100.0%)  e\r\n"},
+        {4096, 4096, true, false, "f", "       8  (100.0%)  f\r\n"},
+        {512, 10, false, true, "half", "       1  half\r\n"},
+        {1536, 10, false, true, "h", "       2  h\r\n"},
+        {2560, 10, false, true, "h", "       3  h\r\n"},
+        {256, 10, false, false, "q", "       1  q\r\n"},
+        {1024.0 * 1024 * 1024 * 1024 * 100, 0, false, true, "big",
+         "107374182400  big\r\n"},
+        {0, 0, false, true, "\xC3\x84Z", "       0  \xC3\x84z\r\n"},
+    };
+    for (const Case& c : cases) {
+        CDuOptions options = Options(false, false, c.bUtilization, c.bKb);
+        EXPECT_EQ(FormatDuLine(c.dAllocated, c.dUsed, c.pPath, options), c.pExpected)
+            << c.pPath;
+    }
+}
+
+TEST(DuLine, ClusterRounding)
+{
+    EXPECT_EQ(ClusterRound(0, 4096), 0u);
+    EXPECT_EQ(ClusterRound(1, 4096), 4096u);
+    EXPECT_EQ(ClusterRound(4096, 4096), 4096u);
+    EXPECT_EQ(ClusterRound(4097, 4096), 8192u);
+    // Past 4 GiB the rounding must not wrap.
+    EXPECT_EQ(ClusterRound(5000000000ull, 4096), 5000003584ull);
+}
+
+TEST_F(DuTest, ExampleTreeWithAllFilesAndUtilization)
+{
+    MakeDir("work/sub");
+    MakeFile("work/a.txt", 100);
+    MakeFile("work/sub/b.txt", 3000);
+    std::vector<std::string> expected = {
+        "       2  (  4.9%)  " + Lower("work/a.txt") + "\r\n",
+        "       4  ( 73.2%)  " + Lower("work/sub/b.txt") + "\r\n",
+        "       4  ( 73.2%)  " + Lower("work/sub") + "\r\n",
+        "       6  ( 50.5%)  " + Lower("work") + "\r\n",
+    };
+    EXPECT_EQ(Walk("work", Options(true, false, true)), expected);
+    EXPECT_TRUE(m_vMessages.empty());
+}
+
+TEST_F(DuTest, FlagsChooseTheLines)
+{
+    MakeDir("work/sub/deep");
+    MakeFile("work/a.txt", 100);
+    MakeFile("work/sub/b.txt", 3000);
+    MakeFile("work/sub/deep/c.txt", 1);
+    std::vector<std::string> dirsOnly = {
+        "       2  " + Lower("work/sub/deep") + "\r\n",
+        "       6  " + Lower("work/sub") + "\r\n",
+        "       8  " + Lower("work") + "\r\n",
+    };
+    EXPECT_EQ(Walk("work", Options(false, false, false)), dirsOnly);
+    // Excluding subdirectories leaves the last line alone, with everything below still counted.
+    std::vector<std::string> excluded = {"       8  " + Lower("work") + "\r\n"};
+    EXPECT_EQ(Walk("work", Options(true, true, false)), excluded);
+    EXPECT_EQ(Walk("work", Options(false, true, false)), excluded);
+    std::vector<std::string> halfKb = {"      16  " + Lower("work") + "\r\n"};
+    EXPECT_EQ(Walk("work", Options(false, true, false, false)), halfKb);
+}
+
+TEST_F(DuTest, EmptyDirectoryAndZeroSizeFile)
+{
+    MakeDir("empty");
+    EXPECT_EQ(Walk("empty", Options(true, false, true)),
+              std::vector<std::string>{"       0  (100.0%)  " + Lower("empty") + "\r\n"});
+    MakeDir("zero");
+    MakeFile("zero/z", 0);
+    std::vector<std::string> expected = {
+        "       0  (100.0%)  " + Lower("zero/z") + "\r\n",
+        "       0  (100.0%)  " + Lower("zero") + "\r\n",
+    };
+    EXPECT_EQ(Walk("zero", Options(true, false, true)), expected);
+}
+
+TEST_F(DuTest, HiddenAndSystemEntriesAreNotCounted)
+{
+    MakeDir("work/.hidden");
+    MakeFile("work/.dot", 5000);
+    MakeFile("work/.hidden/inner", 5000);
+    ASSERT_EQ(mkfifo(Path("work/pipe").c_str(), 0600), 0);
+    MakeFile("work/Upper.TXT", 10);
+    std::vector<std::string> expected = {
+        "       2  " + Lower("work/upper.txt") + "\r\n",
+        "       2  " + Lower("work") + "\r\n",
+    };
+    EXPECT_EQ(Walk("work", Options(true, false, false)), expected);
+}
+
+TEST_F(DuTest, SymbolicLinksAreNotFollowed)
+{
+    MakeDir("work/sub");
+    MakeFile("work/sub/b.txt", 3000);
+    fs::create_directory_symlink("..", Path("work/sub/up"));
+    fs::create_directory_symlink(Path("work"), Path("work/self"));
+    fs::create_symlink(Path("work/sub/b.txt"), Path("work/alias"));
+    std::vector<std::string> expected = {
+        "       4  " + Lower("work/sub") + "\r\n",
+        "       4  " + Lower("work") + "\r\n",
+    };
+    EXPECT_EQ(Walk("work", Options(false, false, false)), expected);
+}
+
+TEST_F(DuTest, UnreadableDirectoryCountsAsEmpty)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    MakeDir("work/locked");
+    MakeDir("work/open");
+    MakeFile("work/locked/x", 3000);
+    MakeFile("work/open/y", 3000);
+    fs::permissions(Path("work/locked"), fs::perms::none);
+    std::vector<std::string> expected = {
+        "       0  " + Lower("work/locked") + "\r\n",
+        "       4  " + Lower("work/open") + "\r\n",
+        "       4  " + Lower("work") + "\r\n",
+    };
+    EXPECT_EQ(Walk("work", Options(false, false, false)), expected);
+    fs::permissions(Path("work/locked"), fs::perms::owner_all);
+    EXPECT_EQ(m_vMessages,
+              std::vector<std::string>{"Change directory fails - results unreliable"});
+}
+
+TEST_F(DuTest, MissingDirectoryReportsItsLineAfterTheMessage)
+{
+    EXPECT_EQ(Walk("nothing", Options(false, false, false)),
+              std::vector<std::string>{"       0  " + Lower("nothing") + "\r\n"});
+    EXPECT_EQ(m_vMessages,
+              std::vector<std::string>{"Change directory fails - results unreliable"});
+}
+
+TEST_F(DuTest, RunOverflowsIntoTheDirectoryOfTheRun)
+{
+    MakeDir("work");
+    const std::string longName(120, 'd');
+    for (int i = 0; i < 300; ++i)
+        MakeDir("work/" + std::to_string(1000 + i) + longName);
+    int nLines = RunDiskUsage(Path("work"), Options(false, false, false));
+    EXPECT_EQ(nLines, 301);
+    ASSERT_TRUE(OverflowFile == nullptr);
+    std::vector<fs::path> overflow;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Path("work"))) {
+        if (entry.is_regular_file())
+            overflow.push_back(entry.path());
+    }
+    ASSERT_EQ(overflow.size(), 1u);
+    EXPECT_EQ(overflow[0].filename().string().substr(0, 2), "ov");
+    EXPECT_NE(OutputText.find(overflow[0].string()), std::string::npos);
+    std::ifstream in(overflow[0], std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content.substr(0, 10), "       0  ");
+    EXPECT_EQ(content.substr(content.size() - Lower("work").size() - 12),
+              "       0  " + Lower("work") + "\r\n");
+}
