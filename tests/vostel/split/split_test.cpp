@@ -1,0 +1,275 @@
+// split and unsplit: piece names, base names, the pieces of each unit in a temporary directory,
+// the end of the extension range, the join with its stop at a missing piece, and the cases where
+// a piece or the joined file is one of the inputs.
+#include "vostel/split/split.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/report.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(SplitNames, AdvanceCountsUpWithCarry)
+{
+    const struct {
+        const char* pszFrom;
+        const char* pszTo;
+    } cases[] = {
+        {"xaa", "xab"}, {"xaz", "xba"}, {"xzz", "yaa"}, {"azz", "baa"},
+        {"x9z", "x:a"}, {"report.xay", "report.xaz"}, {"r.x{z", "r.yaa"},
+    };
+    std::vector<std::string> messages;
+    MessageHandler prev = SetMessageHandler([&](const std::string& t) { messages.push_back(t); });
+    for (const auto& c : cases) {
+        std::string name = c.pszFrom;
+        EXPECT_TRUE(AdvancePieceName(name)) << c.pszFrom;
+        EXPECT_EQ(name, c.pszTo);
+    }
+    std::string name = "xaa";
+    int nPieces = 1;
+    while (AdvancePieceName(name))
+        ++nPieces;
+    EXPECT_EQ(nPieces, 2028);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Too many output files.\r\nUse larger units.");
+    SetMessageHandler(prev);
+}
+
+TEST(SplitNames, BaseNameDropsTheLastComponentsExtension)
+{
+    const struct {
+        const char* pszFile;
+        const char* pszBase;
+    } cases[] = {
+        {"report.txt", "report"}, {"makefile", "makefile"}, {"a.b.c", "a.b"},
+        {"dir.d/file", "dir.d/file"}, {"/x/y.z/f.txt", "/x/y.z/f"}, {".profile", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitBaseName(c.pszFile), c.pszBase) << c.pszFile;
+}
+
+TEST(SplitNames, FieldChecksInOrder)
+{
+    CSplitOptions options;
+    options.strExtension = "AB";
+    EXPECT_EQ(CheckSplitFields(options), "No Filename specified!");
+    options.strFileName = "a.txt";
+    EXPECT_EQ(CheckSplitFields(options), "Extension must be 3-characters!");
+    options.strExtension = "XAA";
+    EXPECT_EQ(CheckSplitFields(options), "");
+}
+
+class SplitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char szTemplate[] = "/tmp/split_test_XXXXXX";
+        ASSERT_NE(mkdtemp(szTemplate), nullptr);
+        m_strRoot = szTemplate;
+        setenv("CORVANE_WINDIR", m_strRoot.c_str(), 1);
+        m_strPrevDir = fs::current_path().string();
+        fs::current_path(m_strRoot);
+        m_prevHandler = SetMessageHandler(
+            [this](const std::string& text) { m_vMessages.push_back(text); });
+    }
+    void TearDown() override
+    {
+        SetMessageHandler(m_prevHandler);
+        fs::current_path(m_strPrevDir);
+        std::error_code error;
+        fs::remove_all(m_strRoot, error);
+    }
+
+    static void WriteFile(const std::string& name, const std::string& content)
+    {
+        std::ofstream out(name, std::ios::binary);
+        out << content;
+    }
+    static std::string ReadFile(const std::string& name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The names of the files in the directory, sorted, except the given one.
+    std::vector<std::string> Pieces(const std::string& except) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_strRoot)) {
+            std::string name = entry.path().filename().string();
+            if (name != except)
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool Run(const std::string& file, const std::string& ext, int nType, int nUnit, std::int32_t nUnits)
+    {
+        CSplitOptions options;
+        options.strFileName = file;
+        options.strExtension = ext;
+        options.nType = nType;
+        options.nUnit = nUnit;
+        options.nUnitsPerFile = nUnits;
+        return RunSplit(options);
+    }
+
+    std::string m_strRoot;
+    std::string m_strPrevDir;
+    std::vector<std::string> m_vMessages;
+    MessageHandler m_prevHandler;
+};
+
+std::string Lines(int nFirst, int nCount)
+{
+    std::string text;
+    for (int i = nFirst; i < nFirst + nCount; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+std::string Pattern(std::size_t nSize)
+{
+    std::string text(nSize, '\0');
+    for (std::size_t i = 0; i < nSize; ++i)
+        text[i] = static_cast<char>(i * 7 + i / 1000);
+    return text;
+}
+
+struct CPieceCase {
+    const char* pszName;
+    std::string strInput;
+    int nUnit;
+    std::int32_t nUnits;
+    std::vector<std::size_t> vPieceEnds; // where each piece ends in the input
+};
+
+TEST_F(SplitTest, PiecesOfEachUnit)
+{
+    const std::string lines2500 = Lines(1, 2500);
+    const std::size_t n1000 = Lines(1, 1000).size();
+    const std::size_t n2000 = Lines(1, 2000).size();
+    const std::string longLine = std::string(1500, 'w') + "\n" + "short\n";
+    const CPieceCase cases[] = {
+        {"2500 lines by 1000", lines2500, UNIT_LINES, 1000, {n1000, n2000, lines2500.size()}},
+        {"2000 lines by 1000", Lines(1, 2000), UNIT_LINES, 1000, {n1000, n2000, n2000}},
+        {"empty input", "", UNIT_LINES, 1000, {0}},
+        {"units 0", Lines(1, 50), UNIT_LINES, 0, {Lines(1, 50).size()}},
+        {"negative units", Pattern(5000), UNIT_BYTES, -3, {5000}},
+        {"long line counts twice", longLine, UNIT_LINES, 1, {1023, 1501, 1507, 1507}},
+        {"zero bytes stay in lines", std::string("a\0b\nc\n", 6), UNIT_LINES, 1, {4, 6, 6}},
+        {"no last line feed", "a\nb", UNIT_LINES, 1, {2, 3, 3}},
+        {"bytes", "0123456789", UNIT_BYTES, 4, {4, 8, 10}},
+        {"short last block is a unit", Pattern(1500), UNIT_KILOBYTES, 1, {1024, 1500, 1500}},
+        {"kilobytes by 1000", Pattern(2500000), UNIT_KILOBYTES, 1000, {1024000, 2048000, 2500000}},
+        {"megabytes by 2", Pattern(5000000), UNIT_MEGABYTES, 2, {2097152, 4194304, 5000000}},
+    };
+    for (const CPieceCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        for (const std::string& name : Pieces(""))
+            fs::remove(name);
+        WriteFile("input.txt", c.strInput);
+        EXPECT_TRUE(Run("input.txt", "xaa", SPLIT_SPLIT, c.nUnit, c.nUnits));
+        std::vector<std::string> names = Pieces("input.txt");
+        ASSERT_EQ(names.size(), c.vPieceEnds.size());
+        std::string ext = "xaa";
+        std::size_t nStart = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(names[i], "input." + ext);
+            EXPECT_TRUE(ReadFile(names[i]) == c.strInput.substr(nStart, c.vPieceEnds[i] - nStart))
+                << names[i];
+            nStart = c.vPieceEnds[i];
+            AdvancePieceName(ext);
+        }
+        EXPECT_EQ(ReadFile("input.txt"), c.strInput);
+    }
+    EXPECT_TRUE(m_vMessages.empty());
+}
+
+TEST_F(SplitTest, EndOfTheExtensionRange)
+{
+    WriteFile("data", Lines(1, 3));
+    EXPECT_TRUE(Run("data", "xzz", SPLIT_SPLIT, UNIT_LINES, 2));
+    EXPECT_EQ(Pieces("data"), (std::vector<std::string>{"data.xzz", "data.yaa"}));
+    EXPECT_TRUE(m_vMessages.empty());
+
+    fs::remove("data.xzz");
+    fs::remove("data.yaa");
+    EXPECT_FALSE(Run("data", "ZZZ", SPLIT_SPLIT, UNIT_LINES, 1));
+    EXPECT_EQ(Pieces("data"), (std::vector<std::string>{"data.zzz"}));
+    EXPECT_EQ(ReadFile("data.zzz"), Lines(1, 1));
+    EXPECT_EQ(m_vMessages, (std::vector<std::string>{"Too many output files.\r\nUse larger units."}));
+}
+
+TEST_F(SplitTest, UnsplitJoinsUpToTheFirstMissingPiece)
+{
+    const std::string content = Pattern(10000);
+    WriteFile("report.txt", content);
+    ASSERT_TRUE(Run("report.txt", "XAA", SPLIT_SPLIT, UNIT_BYTES, 3000));
+    ASSERT_EQ(Pieces("report.txt").size(), 4u);
+    fs::remove("report.txt");
+
+    EXPECT_TRUE(Run("report.txt", "xaa", SPLIT_UNSPLIT, UNIT_LINES, 0));
+    EXPECT_TRUE(ReadFile("report.txt") == content);
+    EXPECT_EQ(Pieces("report.txt").size(), 4u) << "pieces stay";
+
+    fs::remove("report.xab");
+    EXPECT_TRUE(Run("report.txt", "xaa", SPLIT_UNSPLIT, UNIT_LINES, 0));
+    EXPECT_TRUE(ReadFile("report.txt") == content.substr(0, 3000));
+    EXPECT_TRUE(m_vMessages.empty());
+}
+
+TEST_F(SplitTest, Failures)
+{
+    EXPECT_FALSE(Run("missing.txt", "xaa", SPLIT_SPLIT, UNIT_LINES, 10));
+    fs::create_directory("folder.d");
+    EXPECT_FALSE(Run("folder.d", "xaa", SPLIT_SPLIT, UNIT_LINES, 10));
+    EXPECT_FALSE(Run("missing.txt", "xaa", SPLIT_UNSPLIT, UNIT_LINES, 10));
+    EXPECT_FALSE(Run("missing.txt", "AB", SPLIT_SPLIT, UNIT_LINES, 10));
+    EXPECT_FALSE(Run("", "xaa", SPLIT_SPLIT, UNIT_LINES, 10));
+    EXPECT_EQ(m_vMessages, (std::vector<std::string>{"cant open input file", "cant open input file",
+                                                     "No files to unsplit",
+                                                     "Extension must be 3-characters!",
+                                                     "No Filename specified!"}));
+    EXPECT_FALSE(fs::exists("missing.txt"));
+    EXPECT_EQ(Pieces("folder.d"), std::vector<std::string>{});
+}
+
+TEST_F(SplitTest, PieceNamedLikeTheInputLeavesItIntact)
+{
+    WriteFile("report.xaa", Lines(1, 10));
+    EXPECT_FALSE(Run("report.xaa", "xaa", SPLIT_SPLIT, UNIT_LINES, 5));
+    EXPECT_EQ(ReadFile("report.xaa"), Lines(1, 10));
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant create output file"});
+}
+
+TEST_F(SplitTest, UnsplitIntoOneOfItsPiecesJoinsTheOriginals)
+{
+    WriteFile("log.txt", Lines(1, 9));
+    ASSERT_TRUE(Run("log.txt", "xaa", SPLIT_SPLIT, UNIT_LINES, 3));
+    EXPECT_TRUE(Run("log.xab", "xaa", SPLIT_UNSPLIT, UNIT_LINES, 0));
+    EXPECT_EQ(ReadFile("log.xab"), Lines(1, 9));
+    EXPECT_EQ(Pieces("log.txt"), (std::vector<std::string>{"log.xaa", "log.xab", "log.xac", "log.xad"}))
+        << "no temporary file is left";
+}
+
+TEST_F(SplitTest, LowerCasedNameFindsTheFile)
+{
+    WriteFile("Data.TXT", Lines(1, 4));
+    EXPECT_TRUE(Run("data.txt", "xaa", SPLIT_SPLIT, UNIT_LINES, 2));
+    EXPECT_EQ(Pieces("Data.TXT"), (std::vector<std::string>{"Data.xaa", "Data.xab", "Data.xac"}));
+    fs::remove("Data.TXT");
+    EXPECT_TRUE(Run("data.txt", "xaa", SPLIT_UNSPLIT, UNIT_LINES, 0));
+    EXPECT_EQ(ReadFile("data.txt"), Lines(1, 4));
+}
+
+} // namespace

@@ -1,0 +1,350 @@
+// split and unsplit: piece names, the split by lines or by blocks, and the join.
+#include "vostel/split/split.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/report.h"
+#include "platform/dos_files.h"
+#include "platform/temp_file.h"
+
+namespace {
+
+struct CFileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using CFilePtr = std::unique_ptr<std::FILE, CFileCloser>;
+
+constexpr std::size_t SPLIT_READ_BUFFER = 1 << 18;
+constexpr std::size_t SPLIT_WRITE_BUFFER = 1 << 18;
+
+const char MSG_CANT_OPEN[] = "cant open input file";
+const char MSG_CANT_CREATE[] = "cant create output file";
+const char MSG_CANT_WRITE[] = "cant write output file";
+
+std::string PieceName(const std::string& base, const std::string& ext)
+{
+    return base + "." + ext;
+}
+
+// Reads lines-mode chunks: the bytes up to and including the next line feed, at most
+// SPLIT_LINE_CHUNK of them. Zero bytes are kept, so a split always joins back to its input.
+class CChunkReader {
+public:
+    explicit CChunkReader(std::FILE* file) : m_pFile(file), m_buffer(SPLIT_READ_BUFFER) {}
+
+    bool ReadChunk(const char*& data, std::size_t& nLength)
+    {
+        if (m_nEnd - m_nStart < SPLIT_LINE_CHUNK && !m_bEof)
+            Refill();
+        if (m_nStart == m_nEnd)
+            return false;
+        const char* start = m_buffer.data() + m_nStart;
+        std::size_t nAvail = std::min(m_nEnd - m_nStart, SPLIT_LINE_CHUNK);
+        const void* lf = std::memchr(start, '\n', nAvail);
+        nLength = lf ? static_cast<const char*>(lf) - start + 1 : nAvail;
+        data = start;
+        m_nStart += nLength;
+        return true;
+    }
+
+private:
+    void Refill()
+    {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_nStart, m_nEnd - m_nStart);
+        m_nEnd -= m_nStart;
+        m_nStart = 0;
+        std::size_t nGot = std::fread(m_buffer.data() + m_nEnd, 1, m_buffer.size() - m_nEnd, m_pFile);
+        m_nEnd += nGot;
+        if (nGot == 0 || std::feof(m_pFile) || std::ferror(m_pFile))
+            m_bEof = true;
+    }
+
+    std::FILE* m_pFile;
+    std::vector<char> m_buffer;
+    std::size_t m_nStart = 0;
+    std::size_t m_nEnd = 0;
+    bool m_bEof = false;
+};
+
+// The piece being written; a failed write or close is reported once by the caller.
+class CPieceWriter {
+public:
+    CPieceWriter() : m_buffer(SPLIT_WRITE_BUFFER) {}
+
+    bool Create(const std::string& path)
+    {
+        m_pFile.reset(std::fopen(path.c_str(), "wb"));
+        if (m_pFile)
+            std::setvbuf(m_pFile.get(), m_buffer.data(), _IOFBF, m_buffer.size());
+        return m_pFile != nullptr;
+    }
+    bool Write(const char* data, std::size_t nLength)
+    {
+        return std::fwrite(data, 1, nLength, m_pFile.get()) == nLength;
+    }
+    bool Close() { return !m_pFile || std::fclose(m_pFile.release()) == 0; }
+
+private:
+    std::vector<char> m_buffer;
+    CFilePtr m_pFile;
+};
+
+// True when path names the very file that is open as input.
+bool IsSameFile(std::FILE* input, const std::string& path)
+{
+    struct stat in {}, out {};
+    if (fstat(fileno(input), &in) != 0 || stat(path.c_str(), &out) != 0)
+        return false;
+    return in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+// The split in progress: the input, the current piece and its unit count.
+struct CSplitState {
+    std::FILE* pInput = nullptr;
+    std::string strPiece;
+    std::int64_t nUnitsPerFile = 0;
+    std::int64_t nCount = 0;
+    CPieceWriter piece;
+
+    bool CreatePiece()
+    {
+        // A piece named like the input would truncate it before it is read.
+        if (IsSameFile(pInput, strPiece) || !piece.Create(strPiece)) {
+            ReportMessage(MSG_CANT_CREATE);
+            return false;
+        }
+        nCount = 0;
+        return true;
+    }
+    bool ClosePiece()
+    {
+        if (piece.Close())
+            return true;
+        ReportMessage(MSG_CANT_WRITE);
+        return false;
+    }
+    // Writes one piece of input worth nUnits units; starts the next piece when this one is full.
+    bool Put(const char* data, std::size_t nLength, std::int64_t nUnits)
+    {
+        if (!piece.Write(data, nLength)) {
+            piece.Close();
+            ReportMessage(MSG_CANT_WRITE);
+            return false;
+        }
+        nCount += nUnits;
+        if (nCount != nUnitsPerFile)
+            return true;
+        if (!ClosePiece())
+            return false;
+        return AdvancePieceName(strPiece) && CreatePiece();
+    }
+    // Units that still fit in the piece; unlimited when the units per file are not positive.
+    std::int64_t Room() const { return nUnitsPerFile > 0 ? nUnitsPerFile - nCount : INT64_MAX; }
+};
+
+bool SplitLines(CSplitState& state)
+{
+    CChunkReader reader(state.pInput);
+    const char* data = nullptr;
+    std::size_t nLength = 0;
+    while (reader.ReadChunk(data, nLength)) {
+        if (!state.Put(data, nLength, 1))
+            return false;
+    }
+    return state.ClosePiece();
+}
+
+// Blocks of nUnitSize bytes; only a short block at the end of the input can be partial, and it
+// still counts as one unit. Each read stops at the end of the current piece.
+bool SplitBlocks(CSplitState& state, std::size_t nUnitSize)
+{
+    std::vector<char> buffer(SPLIT_READ_BUFFER);
+    const std::int64_t nMaxUnits = static_cast<std::int64_t>(buffer.size() / nUnitSize);
+    for (;;) {
+        std::int64_t nUnits = std::min(state.Room(), nMaxUnits);
+        std::size_t nWant = static_cast<std::size_t>(nUnits) * nUnitSize;
+        std::size_t nGot = std::fread(buffer.data(), 1, nWant, state.pInput);
+        if (nGot == 0)
+            break;
+        auto nGotUnits = static_cast<std::int64_t>((nGot + nUnitSize - 1) / nUnitSize);
+        if (!state.Put(buffer.data(), nGot, nGotUnits))
+            return false;
+    }
+    return state.ClosePiece();
+}
+
+bool IsDirectory(std::FILE* file)
+{
+    struct stat status {};
+    return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The directory part of a path ("." for a bare name).
+std::string DirectoryOf(const std::string& path)
+{
+    std::size_t nSep = platform::LastSeparator(path);
+    if (nSep == std::string::npos)
+        return ".";
+    return nSep == 0 ? path.substr(0, 1) : path.substr(0, nSep);
+}
+
+// A path to create: its directory looked up without regard to case, then the name itself.
+std::string ResolveTarget(const std::string& path)
+{
+    std::size_t nSep = platform::LastSeparator(path);
+    if (nSep == std::string::npos)
+        return platform::ResolvePathNoCase(path);
+    std::string dir = platform::ResolvePathNoCase(path.substr(0, nSep + 1));
+    return platform::ResolvePathNoCase(platform::JoinPath(dir, path.substr(nSep + 1)));
+}
+
+bool CopyStream(std::FILE* from, std::FILE* to)
+{
+    std::vector<char> buffer(SPLIT_READ_BUFFER);
+    std::size_t nGot = 0;
+    while ((nGot = std::fread(buffer.data(), 1, buffer.size(), from)) > 0) {
+        if (std::fwrite(buffer.data(), 1, nGot, to) != nGot)
+            return false;
+    }
+    return true;
+}
+
+// The joined file's permissions: those of the file it replaces, else a new file's.
+void SetNewFileMode(int fd, const std::string& target)
+{
+    struct stat status {};
+    if (stat(target.c_str(), &status) == 0) {
+        fchmod(fd, status.st_mode & 07777);
+        return;
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+}
+
+// Where the join may not go: an existing file that is read-only, or a directory.
+bool CanReplace(const std::string& target)
+{
+    platform::CFileStatus status;
+    if (!platform::GetFileStatus(target, status))
+        return true;
+    return !status.bDirectory && !(status.nAttributes & platform::ATTR_READONLY);
+}
+
+} // namespace
+
+std::string CheckSplitFields(const CSplitOptions& options)
+{
+    if (options.strFileName.empty())
+        return "No Filename specified!";
+    if (options.strExtension.size() != 3)
+        return "Extension must be 3-characters!";
+    return {};
+}
+
+std::string SplitBaseName(const std::string& fileName)
+{
+    std::size_t nSep = platform::LastSeparator(fileName);
+    std::size_t nDot = fileName.rfind('.');
+    if (nDot == std::string::npos || (nSep != std::string::npos && nDot < nSep))
+        return fileName;
+    return fileName.substr(0, nDot);
+}
+
+bool AdvancePieceName(std::string& name)
+{
+    std::size_t nLength = name.size();
+    for (std::size_t i = 0; i < 3 && i < nLength; ++i) {
+        char& ch = name[nLength - 1 - i];
+        int nNext = static_cast<unsigned char>(ch) + 1;
+        if (nNext <= 'z') {
+            ch = static_cast<char>(nNext);
+            return true;
+        }
+        ch = 'a';
+    }
+    ReportMessage("Too many output files.\r\nUse larger units.");
+    return false;
+}
+
+bool SplitFile(const std::string& fileName, const std::string& base, const std::string& ext,
+               std::size_t nUnitSize, std::int64_t nUnitsPerFile)
+{
+    CFilePtr input(std::fopen(fileName.c_str(), "rb"));
+    if (!input || IsDirectory(input.get())) {
+        ReportMessage(MSG_CANT_OPEN);
+        return false;
+    }
+    CSplitState state;
+    state.pInput = input.get();
+    state.strPiece = PieceName(base, ext);
+    state.nUnitsPerFile = nUnitsPerFile;
+    if (!state.CreatePiece())
+        return false;
+    return nUnitSize == 0 ? SplitLines(state) : SplitBlocks(state, nUnitSize);
+}
+
+bool UnsplitFile(const std::string& fileName, const std::string& base, const std::string& ext)
+{
+    std::string strPiece = PieceName(base, ext);
+    CFilePtr piece(std::fopen(platform::ResolvePathNoCase(strPiece).c_str(), "rb"));
+    if (!piece || IsDirectory(piece.get())) {
+        ReportMessage("No files to unsplit");
+        return false;
+    }
+    std::string target = ResolveTarget(fileName);
+    std::string tempPath;
+    int fd = CanReplace(target) ? platform::CreateUniqueFile(DirectoryOf(target), "ovXXXXXX", tempPath) : -1;
+    CFilePtr joined(fd >= 0 ? fdopen(fd, "wb") : nullptr);
+    if (!joined) {
+        if (fd >= 0)
+            close(fd);
+        ReportMessage(MSG_CANT_CREATE);
+        return false;
+    }
+    SetNewFileMode(fileno(joined.get()), target);
+    bool bWritten = true;
+    while (piece && bWritten) {
+        bWritten = CopyStream(piece.get(), joined.get());
+        piece.reset();
+        if (bWritten && AdvancePieceName(strPiece))
+            piece.reset(std::fopen(platform::ResolvePathNoCase(strPiece).c_str(), "rb"));
+    }
+    bWritten = std::fclose(joined.release()) == 0 && bWritten;
+    if (!bWritten || std::rename(tempPath.c_str(), target.c_str()) != 0) {
+        std::remove(tempPath.c_str());
+        ReportMessage(bWritten ? MSG_CANT_CREATE : MSG_CANT_WRITE);
+        return false;
+    }
+    return true;
+}
+
+bool RunSplit(const CSplitOptions& options)
+{
+    std::string check = CheckSplitFields(options);
+    if (!check.empty()) {
+        ReportMessage(check);
+        return false;
+    }
+    // Megabytes are counted in 1024-byte blocks like kilobytes: the count is shifted in 32 bits.
+    std::int32_t nUnits = options.nUnitsPerFile;
+    if (options.nUnit == UNIT_MEGABYTES)
+        nUnits = static_cast<std::int32_t>(static_cast<std::uint32_t>(nUnits) << 10);
+    std::string ext = platform::AsciiLower(options.strExtension);
+    if (options.nType == SPLIT_UNSPLIT) {
+        std::string target = ResolveTarget(options.strFileName);
+        return UnsplitFile(target, SplitBaseName(target), ext);
+    }
+    std::string input = platform::ResolvePathNoCase(options.strFileName);
+    static const std::size_t unitSizes[] = {0, 1, SPLIT_BLOCK, SPLIT_BLOCK};
+    bool bKnownUnit = options.nUnit >= UNIT_LINES && options.nUnit <= UNIT_MEGABYTES;
+    std::size_t nUnitSize = bKnownUnit ? unitSizes[options.nUnit] : 0;
+    return SplitFile(input, SplitBaseName(input), ext, nUnitSize, nUnits);
+}
