@@ -2,10 +2,15 @@
 #include "vostel/du/du.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <climits>
 #include <vector>
 
 #include "common/report.h"
@@ -17,46 +22,119 @@ namespace {
 // Used when the file system does not tell its block size.
 constexpr std::uint32_t FALLBACK_CLUSTER_SIZE = 512;
 
-bool CanEnterDirectory(const std::string& path)
-{
-    DIR* pDir = opendir(path.c_str());
-    if (pDir == nullptr)
-        return false;
-    closedir(pDir);
-    return true;
-}
+class CDirHandle {
+public:
+    explicit CDirHandle(int nFd) : m_nFd(nFd) {}
+    ~CDirHandle()
+    {
+        if (m_nFd >= 0)
+            close(m_nFd);
+    }
+    CDirHandle(const CDirHandle&) = delete;
+    CDirHandle& operator=(const CDirHandle&) = delete;
+    int Get() const { return m_nFd; }
+    bool IsOpen() const { return m_nFd >= 0; }
 
-std::uint32_t ClusterSizeFor(const std::string& path, const CDuOptions& options)
+private:
+    int m_nFd;
+};
+
+struct CDuEntry {
+    std::string strName;
+    bool bDirectory = false;
+    std::uint64_t nSize = 0;
+};
+
+std::uint32_t ClusterSizeOf(int nDirFd, const CDuOptions& options)
 {
     if (options.nClusterSize != 0)
         return options.nClusterSize;
-    std::uint32_t nSize = platform::GetClusterSize(path);
-    return nSize != 0 ? nSize : FALLBACK_CLUSTER_SIZE;
+    struct statvfs fs;
+    if (fstatvfs(nDirFd, &fs) != 0 || fs.f_frsize == 0 || fs.f_frsize > UINT32_MAX)
+        return FALLBACK_CLUSTER_SIZE;
+    return static_cast<std::uint32_t>(fs.f_frsize);
+}
+
+// Classifies one entry by its own status, so a symbolic link is seen as a link: it occupies no
+// clusters of its own, its target is counted where it lives, and not following links to
+// directories keeps the walk out of loops. False for entries the walk does not count.
+bool ClassifyEntry(int nDirFd, const dirent& entry, CDuEntry& result)
+{
+    result.strName = entry.d_name;
+    // Hidden entries (names starting with '.', "." and ".." among them) are never found.
+    if (result.strName.empty() || result.strName[0] == '.')
+        return false;
+    if (entry.d_type == DT_DIR) {
+        result.bDirectory = true;
+        return true;
+    }
+    if (entry.d_type != DT_REG && entry.d_type != DT_UNKNOWN)
+        return false;
+    struct stat st;
+    if (fstatat(nDirFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    // Neither a file nor a directory: a system entry, never found either.
+    result.bDirectory = S_ISDIR(st.st_mode);
+    if (!result.bDirectory && !S_ISREG(st.st_mode))
+        return false;
+    result.nSize = result.bDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
+    return true;
 }
 
 // The entries the walk counts, in name order so that a report does not depend on the order in
-// which the host happens to return a directory. Hidden and system entries are never found.
-std::vector<platform::CFindEntry> ListDirectory(const std::string& path)
+// which the host happens to return a directory.
+std::vector<CDuEntry> ListDirectory(int nDirFd)
 {
-    std::vector<platform::CFindEntry> entries =
-        platform::FindFiles(platform::JoinPath(path, "*.*"), platform::ATTR_DIRECTORY);
-    std::erase_if(entries, [](const platform::CFindEntry& entry) {
-        return entry.strName == "." || entry.strName == "..";
+    std::vector<CDuEntry> entries;
+    int nListFd = dup(nDirFd);
+    if (nListFd < 0)
+        return entries;
+    DIR* pDir = fdopendir(nListFd);
+    if (pDir == nullptr) {
+        close(nListFd);
+        return entries;
+    }
+    while (const dirent* pEntry = readdir(pDir)) {
+        CDuEntry entry;
+        if (ClassifyEntry(nDirFd, *pEntry, entry))
+            entries.push_back(std::move(entry));
+    }
+    closedir(pDir);
+    std::sort(entries.begin(), entries.end(), [](const CDuEntry& a, const CDuEntry& b) {
+        return a.strName < b.strName;
     });
-    std::sort(entries.begin(), entries.end(),
-              [](const platform::CFindEntry& a, const platform::CFindEntry& b) {
-                  return a.strName < b.strName;
-              });
     return entries;
 }
 
-// A link occupies no clusters of its own and its target is counted where it lives; not following
-// links to directories is what keeps the walk out of loops.
-bool IsSymbolicLink(const std::string& path)
+int SumDirectoryAt(int nParentFd, const std::string& name, int nOpenFlags, DuUsage& usage,
+                   const CDuOptions& options, const DuAppend& append)
 {
-    platform::CFileStatus status;
-    bool bSymlink = false;
-    return platform::GetLinkStatus(path, status, bSymlink) && bSymlink;
+    CDirHandle dir(openat(nParentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | nOpenFlags));
+    if (!dir.IsOpen()) {
+        ReportMessage("Change directory fails - results unreliable");
+        return 0;
+    }
+    std::uint32_t nCluster = ClusterSizeOf(dir.Get(), options);
+    int nLines = 0;
+    for (const CDuEntry& entry : ListDirectory(dir.Get())) {
+        bool bReported = !options.bExcludeSubdirs && (entry.bDirectory || options.bListAllFiles);
+        DuUsage child;
+        if (entry.bDirectory || bReported)
+            child.strPath = platform::JoinPath(usage.strPath, entry.strName);
+        if (entry.bDirectory) {
+            nLines += SumDirectoryAt(dir.Get(), entry.strName, O_NOFOLLOW, child, options, append);
+        } else {
+            child.dAllocated = static_cast<double>(ClusterRound(entry.nSize, nCluster));
+            child.dUsed = static_cast<double>(entry.nSize);
+        }
+        usage.dAllocated += child.dAllocated;
+        usage.dUsed += child.dUsed;
+        if (!bReported)
+            continue;
+        append(FormatDuLine(child.dAllocated, child.dUsed, child.strPath, options));
+        ++nLines;
+    }
+    return nLines;
 }
 
 } // namespace
@@ -86,32 +164,8 @@ std::string FormatDuLine(double dAllocated, double dUsed, const std::string& pat
 
 int SumDirectory(DuUsage& usage, const CDuOptions& options, const DuAppend& append)
 {
-    if (!CanEnterDirectory(usage.strPath)) {
-        ReportMessage("Change directory fails - results unreliable");
-        return 0;
-    }
-    std::uint32_t nCluster = ClusterSizeFor(usage.strPath, options);
-    int nLines = 0;
-    for (const platform::CFindEntry& entry : ListDirectory(usage.strPath)) {
-        DuUsage child;
-        child.strPath = platform::JoinPath(usage.strPath, entry.strName);
-        if (IsSymbolicLink(child.strPath))
-            continue;
-        bool bDirectory = (entry.nAttributes & platform::ATTR_DIRECTORY) != 0;
-        if (bDirectory) {
-            nLines += SumDirectory(child, options, append);
-        } else {
-            child.dAllocated = static_cast<double>(ClusterRound(entry.nSize, nCluster));
-            child.dUsed = static_cast<double>(entry.nSize);
-        }
-        usage.dAllocated += child.dAllocated;
-        usage.dUsed += child.dUsed;
-        if (options.bExcludeSubdirs || (!bDirectory && !options.bListAllFiles))
-            continue;
-        append(FormatDuLine(child.dAllocated, child.dUsed, child.strPath, options));
-        ++nLines;
-    }
-    return nLines;
+    // The chosen directory itself may be reached through a link; nothing below it is.
+    return SumDirectoryAt(AT_FDCWD, usage.strPath, 0, usage, options, append);
 }
 
 int ReportDiskUsage(const std::string& directory, const CDuOptions& options,
