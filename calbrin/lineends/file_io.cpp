@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,9 +60,10 @@ COutputFile::~COutputFile()
     Discard();
 }
 
-bool COutputFile::OpenDirect(const std::string& path)
+bool COutputFile::OpenDirect(const std::string& path, bool bNoFollow)
 {
-    m_nFd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (bNoFollow ? O_NOFOLLOW : 0);
+    m_nFd = open(path.c_str(), flags, 0666);
     m_strTarget = path;
     return m_nFd >= 0;
 }
@@ -156,6 +159,12 @@ bool IsSameFile(const std::string& path, const CInputFile& input)
     if (stat(path.c_str(), &st) != 0)
         return false;
     return st.st_dev == input.Device() && st.st_ino == input.Inode();
+}
+
+std::string ReplacementTarget(const std::string& path)
+{
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : path;
 }
 
 std::string DirectoryOf(const std::string& path)

@@ -42,8 +42,8 @@ public:
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;
 
-    // Creates or truncates path.
-    bool OpenDirect(const std::string& path);
+    // Creates or truncates path; with bNoFollow a final symbolic link is not followed.
+    bool OpenDirect(const std::string& path, bool bNoFollow = false);
     // Creates a temporary from nameTemplate (such as "ovXXXXXX") in path's directory; Commit gives
     // it the permission bits nMode and renames it to path.
     bool OpenReplacing(const std::string& path, const std::string& nameTemplate, unsigned nMode);
@@ -70,6 +70,10 @@ private:
 
 // True when path names the same file as the open input (also through another name or a link).
 bool IsSameFile(const std::string& path, const CInputFile& input);
+
+// The file that a replacement of path must take the place of: links are followed to the file
+// itself, so a link is never turned into a copy while its target keeps the old content.
+std::string ReplacementTarget(const std::string& path);
 
 // The directory part of a path ("." when it has none), split at the last '/'.
 std::string DirectoryOf(const std::string& path);

@@ -8,10 +8,7 @@
 #include "platform/dos_files.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -48,14 +45,6 @@ bool IsDirectory(const std::string& path)
 {
     platform::CFileStatus status;
     return !path.empty() && platform::GetFileStatus(path, status) && status.bDirectory;
-}
-
-// The file that a replacement must take the place of: through links to the file itself, so a
-// link is never turned into a copy while its target keeps the old text.
-std::string ReplacementTarget(const std::string& path)
-{
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : path;
 }
 
 bool CopyConverted(LineEndingDirection eDirection, calbrin::CInputFile& input, calbrin::COutputFile& output)
@@ -179,7 +168,7 @@ bool ConvertFileLineEndings(const CLineEndingRun& run, const std::string& path)
             ReportMessage("cant replace " + outputName);
             return false;
         }
-        if (!output.OpenReplacing(ReplacementTarget(inputPath), "ovXXXXXX", input.Mode())) {
+        if (!output.OpenReplacing(calbrin::ReplacementTarget(inputPath), "ovXXXXXX", input.Mode())) {
             ReportMessage("Can't create temporary file");
             return false;
         }

@@ -1,0 +1,377 @@
+// uuencode and uudecode: the line format, the DOS text-stream reader, the header rules and the
+// names of decoded files.
+#include "calbrin/uucode/uucode.h"
+
+#include "calbrin/lineends/file_io.h"
+#include "common/report.h"
+#include "platform/dos_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t LINE_BYTES = 45;
+constexpr std::size_t READ_LINES = 23000;          // about 1 MiB of input per read
+constexpr std::size_t HEADER_CAPACITY = 512;
+constexpr std::size_t DATA_CAPACITY = 62;
+constexpr std::size_t NAME_CAPACITY = 255;
+constexpr unsigned OWNER_WRITE = 0200;
+constexpr char CTRL_Z = 26;
+
+const char* const NONSTANDARD_WARNING = "Warning!  Non-standard input format.\r\nResults may be suspect";
+
+inline char EncodeSix(unsigned value)
+{
+    return static_cast<char>(' ' + (value & 077));
+}
+
+inline unsigned DecodeSix(char c)
+{
+    return static_cast<unsigned>(static_cast<unsigned char>(c) - ' ') & 077;
+}
+
+bool IsAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Like ReadTextLine, also telling whether the line end was reached.
+std::size_t ReadLinePart(char* buffer, std::size_t capacity, calbrin::CTextInput& file, bool& bEnded, bool& bLineDone)
+{
+    std::size_t n = 0;
+    bEnded = false;
+    bLineDone = false;
+    while (n < capacity) {
+        int c = file.GetChar();
+        if (c < 0) {
+            bEnded = n == 0;
+            return n;
+        }
+        if (c == '\n') {
+            bLineDone = true;
+            return n;
+        }
+        buffer[n++] = static_cast<char>(c);
+    }
+    // A full buffer whose line end comes next is a whole line.
+    if (file.PeekChar() == '\n') {
+        file.GetChar();
+        bLineDone = true;
+    }
+    return n;
+}
+
+void SkipRestOfLine(calbrin::CTextInput& file)
+{
+    int c = 0;
+    while ((c = file.GetChar()) >= 0 && c != '\n') {
+    }
+}
+
+// "begin", white space, an octal mode, white space, a name. Anything else is text around the
+// encoded files, so a "beginning" in a mail body is not taken for a header.
+bool ParseHeader(const char* line, std::size_t nSize, unsigned& nMode, std::string& name)
+{
+    std::size_t i = 5;
+    if (nSize <= i || std::strncmp(line, "begin", 5) != 0 || !IsAsciiSpace(line[i]))
+        return false;
+    while (i < nSize && IsAsciiSpace(line[i]))
+        ++i;
+    std::size_t nDigits = 0;
+    nMode = 0;
+    for (; i < nSize && line[i] >= '0' && line[i] <= '7'; ++i, ++nDigits)
+        nMode = ((nMode << 3) | static_cast<unsigned>(line[i] - '0')) & 07777;
+    if (nDigits == 0 || i >= nSize || !IsAsciiSpace(line[i]))
+        return false;
+    while (i < nSize && IsAsciiSpace(line[i]))
+        ++i;
+    std::size_t nStart = i;
+    while (i < nSize && !IsAsciiSpace(line[i]) && line[i] != '\0' && i - nStart < NAME_CAPACITY)
+        ++i;
+    name.assign(line + nStart, i - nStart);
+    return !name.empty();
+}
+
+// Finds the next header; false at the end of the input.
+bool FindHeader(calbrin::CTextInput& file, unsigned& nMode, std::string& name)
+{
+    char line[HEADER_CAPACITY];
+    for (;;) {
+        std::memset(line, 0, sizeof line);
+        bool bEnded = false;
+        bool bLineDone = false;
+        std::size_t n = ReadLinePart(line, sizeof line, file, bEnded, bLineDone);
+        if (bEnded)
+            return false;
+        // An overlong line is one line: its rest must not be read as data.
+        if (!bLineDone)
+            SkipRestOfLine(file);
+        if (ParseHeader(line, n, nMode, name))
+            return true;
+    }
+}
+
+// Decodes data lines into output up to the end of this file's data.
+void DecodeData(calbrin::CTextInput& file, calbrin::COutputFile& output)
+{
+    char line[DATA_CAPACITY];
+    unsigned char bytes[LINE_BYTES + 3];
+    for (;;) {
+        std::memset(line, ' ', sizeof line);
+        if (!ReadTextLine(line, sizeof line, file) || std::strncmp(line, "end", 3) == 0)
+            return;
+        unsigned nCount = DecodeSix(line[0]);
+        if (nCount == 0)
+            return;
+        // A count above 45 declares more than a line can carry: the data is not ours to guess.
+        if (nCount > LINE_BYTES) {
+            ReportMessage(NONSTANDARD_WARNING);
+            return;
+        }
+        std::size_t nDone = 0;
+        for (std::size_t i = 1; nDone < nCount; i += 4) {
+            unsigned d1 = DecodeSix(line[i]), d2 = DecodeSix(line[i + 1]);
+            unsigned d3 = DecodeSix(line[i + 2]), d4 = DecodeSix(line[i + 3]);
+            bytes[nDone++] = static_cast<unsigned char>((d1 << 2) | (d2 >> 4));
+            bytes[nDone++] = static_cast<unsigned char>((d2 << 4) | (d3 >> 2));
+            bytes[nDone++] = static_cast<unsigned char>((d3 << 6) | d4);
+        }
+        output.Write(reinterpret_cast<const char*>(bytes), nCount);
+    }
+}
+
+bool DecodeOneFile(calbrin::CTextInput& file, unsigned nMode, const std::string& recorded)
+{
+    std::string dosName = MakeDosFileName(recorded);
+    std::string path = MakeDecodedPath(dosName);
+    calbrin::COutputFile output;
+    // A link already lying in the directory must not carry the output elsewhere.
+    if (path.empty() || !output.OpenDirect(path, true)) {
+        ReportMessage("cant create file " + dosName);
+        return false;
+    }
+    DecodeData(file, output);
+    if (output.Commit() != calbrin::OUTPUT_OK) {
+        ReportMessage("cant write " + path);
+        return true;
+    }
+    if ((nMode & OWNER_WRITE) == 0)
+        platform::MakeReadOnly(path);
+    return true;
+}
+
+bool WriteEncoded(calbrin::CInputFile& input, const std::string& recordedName, calbrin::COutputFile& output)
+{
+    char header[64];
+    std::snprintf(header, sizeof header, "begin %3o ", input.Mode() & 0777);
+    std::string text = header + recordedName + "\r\n";
+    output.Write(text.data(), text.size());
+    std::vector<char> buffer(LINE_BYTES * READ_LINES);
+    std::string lines;
+    lines.reserve(READ_LINES * 64);
+    for (;;) {
+        std::size_t nFilled = 0;
+        long nRead = 0;
+        // Full pieces, so that only the last line is short even when reads come back short.
+        while (nFilled < buffer.size() && (nRead = input.Read(buffer.data() + nFilled, buffer.size() - nFilled)) > 0)
+            nFilled += static_cast<std::size_t>(nRead);
+        if (nRead < 0)
+            return false;
+        lines.clear();
+        const unsigned char* pData = reinterpret_cast<const unsigned char*>(buffer.data());
+        for (std::size_t nAt = 0; nAt < nFilled; nAt += LINE_BYTES) {
+            lines += EncodeUuLine(pData + nAt, std::min(LINE_BYTES, nFilled - nAt));
+            lines += "\r\n";
+        }
+        output.Write(lines.data(), lines.size());
+        if (nFilled < buffer.size())
+            break;
+    }
+    output.Write(" \r\nend\r\n", 8);
+    return true;
+}
+
+} // namespace
+
+namespace calbrin {
+
+CTextInput::~CTextInput()
+{
+    if (m_nFd >= 0)
+        close(m_nFd);
+}
+
+bool CTextInput::Open(const std::string& path)
+{
+    m_nFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    m_buffer.resize(1 << 20);
+    return m_nFd >= 0;
+}
+
+bool CTextInput::Refill()
+{
+    if (m_bEnded || m_nFd < 0)
+        return false;
+    ssize_t n = 0;
+    do
+        n = read(m_nFd, m_buffer.data(), m_buffer.size());
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        m_bEnded = true;
+        return false;
+    }
+    m_nPos = 0;
+    m_nSize = static_cast<std::size_t>(n);
+    return true;
+}
+
+int CTextInput::RawGet()
+{
+    if (m_nPos == m_nSize && !Refill())
+        return -1;
+    char c = m_buffer[m_nPos++];
+    if (c == CTRL_Z) {
+        m_bEnded = true;
+        m_nPos = m_nSize = 0;
+        return -1;
+    }
+    return static_cast<unsigned char>(c);
+}
+
+int CTextInput::GetChar()
+{
+    if (m_nPeeked != -2) {
+        int c = m_nPeeked;
+        m_nPeeked = -2;
+        return c;
+    }
+    int c = m_nRawPeeked != -2 ? m_nRawPeeked : RawGet();
+    m_nRawPeeked = -2;
+    if (c != '\r')
+        return c;
+    int next = RawGet();
+    if (next == '\n')
+        return '\n';
+    m_nRawPeeked = next;
+    return c;
+}
+
+int CTextInput::PeekChar()
+{
+    if (m_nPeeked == -2)
+        m_nPeeked = GetChar();
+    return m_nPeeked;
+}
+
+} // namespace calbrin
+
+char* ReadTextLine(char* buffer, std::size_t capacity, calbrin::CTextInput& file)
+{
+    bool bEnded = false;
+    bool bLineDone = false;
+    ReadLinePart(buffer, capacity, file, bEnded, bLineDone);
+    return bEnded ? nullptr : buffer;
+}
+
+std::string MakeDosFileName(const std::string& name)
+{
+    std::string result;
+    for (std::size_t i = 0; i < name.size() && name[i] != '.' && result.size() < 8; ++i)
+        if (!IsAsciiSpace(name[i]))
+            result += name[i];
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        result += "." + name.substr(dot + 1, 3);
+    return result;
+}
+
+std::string MakeDecodedPath(const std::string& name)
+{
+    std::string result;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        std::string part = name.substr(start, end - start);
+        if (!part.empty() && part != "." && part != "..")
+            result += (result.empty() ? "" : "/") + part;
+        start = end + 1;
+    }
+    return result;
+}
+
+std::string EncodeUuLine(const unsigned char* pData, std::size_t nSize)
+{
+    std::string line(1 + 4 * ((nSize + 2) / 3), ' ');
+    line[0] = EncodeSix(static_cast<unsigned>(nSize));
+    std::size_t nOut = 1;
+    for (std::size_t i = 0; i < nSize; i += 3) {
+        unsigned b1 = pData[i];
+        unsigned b2 = i + 1 < nSize ? pData[i + 1] : 0;
+        unsigned b3 = i + 2 < nSize ? pData[i + 2] : 0;
+        line[nOut++] = EncodeSix(b1 >> 2);
+        line[nOut++] = EncodeSix((b1 << 4) | (b2 >> 4));
+        line[nOut++] = EncodeSix((b2 << 2) | (b3 >> 6));
+        line[nOut++] = EncodeSix(b3);
+    }
+    return line;
+}
+
+bool UuencodeFile(const std::string& input, const std::string& recordedName, const std::string& output)
+{
+    if (output.empty()) {
+        ReportMessage("No ouput file specified");
+        return false;
+    }
+    calbrin::CInputFile in;
+    if (!in.Open(platform::ResolvePathNoCase(input))) {
+        ReportMessage("cant open input file");
+        return false;
+    }
+    calbrin::COutputFile out;
+    // Encoding onto the input itself: the encoded text replaces it once it is complete.
+    bool bOpened = calbrin::IsSameFile(output, in)
+        ? out.OpenReplacing(calbrin::ReplacementTarget(output), "ovXXXXXX", in.Mode())
+        : out.OpenDirect(output);
+    if (!bOpened) {
+        ReportMessage("cant create output file");
+        return false;
+    }
+    if (!WriteEncoded(in, recordedName, out)) {
+        ReportMessage("cant read " + input);
+        return false;
+    }
+    if (out.Commit() != calbrin::OUTPUT_OK) {
+        ReportMessage("cant write " + output);
+        return false;
+    }
+    return true;
+}
+
+int UudecodeFile(const std::string& input)
+{
+    calbrin::CTextInput file;
+    if (!file.Open(platform::ResolvePathNoCase(input))) {
+        ReportMessage("cant open input file");
+        return 0;
+    }
+    bool bHeaderSeen = false;
+    int nFiles = 0;
+    unsigned nMode = 0;
+    std::string name;
+    while (FindHeader(file, nMode, name)) {
+        bHeaderSeen = true;
+        if (!DecodeOneFile(file, nMode, name))
+            return nFiles;
+        ++nFiles;
+    }
+    if (!bHeaderSeen)
+        ReportMessage("Format error - check input file!");
+    return nFiles;
+}
