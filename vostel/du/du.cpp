@@ -152,7 +152,7 @@ std::string FormatDuLine(double dAllocated, double dUsed, const std::string& pat
     double dUnit = options.bUnitsKb ? 1024.0 : 512.0;
     // printf rounds an exact half to even; the report rounds it up (512 bytes are 1 kb).
     double dCount = std::floor(dAllocated / dUnit + 0.5);
-    char szHead[64];
+    char szHead[512]; // room for any double in %f
     if (options.bShowUtilization) {
         double dPercent = dAllocated == 0 ? 100.0 : 100.0 / dAllocated * dUsed;
         std::snprintf(szHead, sizeof szHead, "%8.0f  (%5.1f%%)  ", dCount, dPercent);
