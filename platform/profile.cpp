@@ -173,8 +173,9 @@ bool ApplyWrite(CIniText& ini, const std::string& section, const std::string& ke
         ini.m_vLines.erase(ini.m_vLines.begin() + static_cast<std::ptrdiff_t>(at));
         return true;
     }
-    if (at != NO_LINE)
-        ini.m_vLines[at] = line;
+    std::string writtenKey;
+    if (at != NO_LINE && ParseKeyLine(ini.m_vLines[at], writtenKey, oldValue))
+        ini.m_vLines[at] = writtenKey + "=" + Trim(*value); // the key keeps its spelling
     else
         ini.m_vLines.insert(ini.m_vLines.begin() + static_cast<std::ptrdiff_t>(InsertPosition(ini, header)), line);
     return true;
