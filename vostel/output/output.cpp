@@ -2,6 +2,7 @@
 #include "vostel/output/output.h"
 
 #include "common/report.h"
+#include "platform/dos_files.h"
 #include "platform/temp_file.h"
 
 #include <cstdint>
@@ -32,8 +33,9 @@ bool FitsInOutput(std::size_t nCurrent, std::size_t nPiece)
 
 bool OpenOverflowFile()
 {
+    // The dialogs show the directory lower-cased; the file goes where that name leads.
     std::string strPath;
-    const int fd = platform::CreateUniqueFile(OverflowPath, OVERFLOW_TEMPLATE, strPath);
+    const int fd = platform::CreateUniqueFile(platform::ResolvePathNoCase(OverflowPath), OVERFLOW_TEMPLATE, strPath);
     if (fd < 0)
         return false;
     std::FILE* pFile = ::fdopen(fd, "wb");

@@ -19,6 +19,14 @@ const CUtilityInfo UTILITIES[UTILITY_COUNT] = {
     {UTIL_WC, "wc(1)", 'w', 111, 104, 126, 1008, true},
 };
 
+const CBrowseRule BROWSE_RULES[] = {
+    {UTIL_DU, 1007, 1005, 0, false, false},
+    {UTIL_FILE, 1002, 1001, 1000, false, true},
+    {UTIL_STRINGS, 123, 1006, 121, true, true},
+    {UTIL_TAIL, 109, 110, 108, true, true},
+    {UTIL_WC, 1007, 107, 1000, false, false},
+};
+
 CStartValue Text(int nControl, std::string strText)
 {
     return {nControl, START_TEXT, std::move(strText), 0};
@@ -121,4 +129,41 @@ bool RunNewDocument(CNewDocumentHost& host)
     host.SetDocumentTitle(host.CurrentDirectory());
     CommandLineText.clear();
     return true;
+}
+
+const CBrowseRule* FindBrowseRule(UtilityKind kind)
+{
+    for (const CBrowseRule& rule : BROWSE_RULES) {
+        if (rule.nKind == kind)
+            return &rule;
+    }
+    return nullptr;
+}
+
+ListEntryKind ParseListEntry(const std::string& entry, bool bListFiles, std::string& target)
+{
+    if (bListFiles && (entry.empty() || entry[0] != '[')) {
+        target = entry;
+        return ENTRY_FILE;
+    }
+    target = entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : std::string();
+    if (!target.empty() && target[0] == '-') {
+        target = target.size() >= 2 ? std::string(1, platform::AsciiLower(target.substr(1, 1))[0]) : std::string();
+        return ENTRY_DRIVE;
+    }
+    return ENTRY_DIRECTORY;
+}
+
+std::string AppendFileName(const std::string& files, const std::string& name)
+{
+    return files.empty() ? name : files + " " + name;
+}
+
+const char* RequiredFieldMessage(UtilityKind kind, const std::string& directory, const std::string& files)
+{
+    if (kind == UTIL_DU)
+        return directory.empty() ? "No directory specified" : nullptr;
+    if (FindBrowseRule(kind) == nullptr)
+        return nullptr;
+    return files.empty() ? "No input file specified" : nullptr;
 }

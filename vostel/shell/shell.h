@@ -65,6 +65,33 @@ struct CStartValue {
 std::vector<CStartValue> DialogStartValues(UtilityKind kind, const std::string& directory,
                                            const std::string& file);
 
+// The directory browsing of a utility's dialog: which controls show the directory, its listing and
+// the file patterns (0: none), whether files are listed too, and whether the directory is shown
+// lower-cased after a change.
+struct CBrowseRule {
+    UtilityKind nKind;
+    int nDirectoryId;
+    int nListId;
+    int nFilesId;
+    bool bListFiles;
+    bool bLowerCase;
+};
+
+// The rule of kind, or null for the utilities that do not browse (split, csplit).
+const CBrowseRule* FindBrowseRule(UtilityKind kind);
+
+enum ListEntryKind { ENTRY_DIRECTORY, ENTRY_DRIVE, ENTRY_FILE };
+
+// What a double-clicked list entry names: a directory ("[name]"), a drive ("[-x-]") or, in lists
+// that hold files, a file. target gets the directory, the drive letter or the file name.
+ListEntryKind ParseListEntry(const std::string& entry, bool bListFiles, std::string& target);
+
+// The file patterns with name added, one blank between.
+std::string AppendFileName(const std::string& files, const std::string& name);
+
+// The message of the required-field check of a browsing dialog, or null when it passes.
+const char* RequiredFieldMessage(UtilityKind kind, const std::string& directory, const std::string& files);
+
 // What the new-document operation needs from its surroundings, so the flow runs without windows.
 class CNewDocumentHost {
 public:

@@ -131,3 +131,17 @@ TEST_F(OutputTest, UncreatableFileTruncatesAndGoesOnInMemory)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OutputTest, LowerCasedDirectoryStillFindsItsPlace)
+{
+    std::filesystem::create_directory(m_strDir + "/Run");
+    BeginOutput(m_strDir + "/run");
+    AppendOutput(std::string(32768, 'a'));
+    EndOutput();
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(OverflowPath.rfind(m_strDir + "/Run/ov", 0), 0u) << OverflowPath;
+}
+
+} // namespace

@@ -204,3 +204,42 @@ TEST_F(NewDocumentTest, SwitchToAfterARunOffersTheSelection)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShellTest, ListEntriesNameDirectoriesDrivesAndFiles)
+{
+    const struct {
+        const char* pszEntry;
+        bool bListFiles;
+        ListEntryKind nKind;
+        const char* pszTarget;
+    } cases[] = {
+        {"[..]", false, ENTRY_DIRECTORY, ".."}, {"[src]", true, ENTRY_DIRECTORY, "src"},
+        {"[-C-]", false, ENTRY_DRIVE, "c"},     {"main.c", true, ENTRY_FILE, "main.c"},
+        {"x", false, ENTRY_DIRECTORY, ""},      {"", false, ENTRY_DIRECTORY, ""},
+    };
+    for (const auto& c : cases) {
+        std::string strTarget;
+        EXPECT_EQ(ParseListEntry(c.pszEntry, c.bListFiles, strTarget), c.nKind) << c.pszEntry;
+        EXPECT_EQ(strTarget, c.pszTarget) << c.pszEntry;
+    }
+    EXPECT_EQ(AppendFileName("", "a.c"), "a.c");
+    EXPECT_EQ(AppendFileName("*.h", "a.c"), "*.h a.c");
+}
+
+TEST(ShellTest, RequiredFieldsOfTheBrowsingDialogs)
+{
+    EXPECT_STREQ(RequiredFieldMessage(UTIL_DU, "", "x"), "No directory specified");
+    EXPECT_EQ(RequiredFieldMessage(UTIL_DU, "/d", ""), nullptr);
+    for (UtilityKind kind : {UTIL_FILE, UTIL_STRINGS, UTIL_TAIL, UTIL_WC}) {
+        EXPECT_STREQ(RequiredFieldMessage(kind, "/d", ""), "No input file specified");
+        EXPECT_EQ(RequiredFieldMessage(kind, "/d", "*.*"), nullptr);
+    }
+    EXPECT_EQ(RequiredFieldMessage(UTIL_SPLIT, "", ""), nullptr);
+    EXPECT_EQ(FindBrowseRule(UTIL_WC)->nListId, 107);
+    EXPECT_FALSE(FindBrowseRule(UTIL_WC)->bLowerCase);
+    EXPECT_EQ(FindBrowseRule(UTIL_CSPLIT), nullptr);
+}
+
+} // namespace
