@@ -1,0 +1,353 @@
+// The regular expression engine: compiled codes, match and compile-failure tables, buffer bounds,
+// pathological backtracking, and a differential check against the C library's basic expressions.
+#include "vostel/regex/regex.h"
+
+#include <gtest/gtest.h>
+#include <regex.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t BUFFER_SIZE = 256;
+
+struct CCompiled {
+    unsigned char aCode[BUFFER_SIZE] = {};
+    bool bOk = false;
+};
+
+CCompiled Compile(const std::string& strPattern, char cDelimiter = '/')
+{
+    CCompiled compiled;
+    const std::string strText = strPattern + cDelimiter;
+    compiled.bOk = RegexCompile(strText.c_str(), compiled.aCode, compiled.aCode + BUFFER_SIZE,
+                                cDelimiter) != nullptr;
+    return compiled;
+}
+
+int Search(const std::string& strPattern, const std::string& strLine)
+{
+    CCompiled compiled = Compile(strPattern);
+    if (!compiled.bOk)
+        return -1;
+    return RegexSearch(strLine.c_str(), compiled.aCode);
+}
+
+struct CMatchCase {
+    const char* pszPattern;
+    const char* pszLine;
+    int nExpected;
+};
+
+TEST(RegexSearch, MatchTable)
+{
+    const CMatchCase cases[] = {
+        {"a*b", "xaaab", 1},
+        {"^b", "ab", 0},
+        {"b$", "ab", 1},
+        {"b$", "ba", 0},
+        {"[a-c]x", "bx", 1},
+        {"[^a-c]", "abc", 0},
+        {"[]a]", "]", 1},
+        {"\\(ab\\)\\1", "abab", 1},
+        {"\\(ab\\)\\1", "abac", 0},
+        {"a\\{2,3\\}b", "aab", 1},
+        {"a\\{2,3\\}b", "aaab", 1},
+        {"a\\{2,3\\}b", "ab", 0},
+        {"^a\\{2,\\}$", "aaaaaaaaaa", 1},
+        {"^a\\{2,\\}$", "a", 0},
+        {"^a\\{3\\}$", "aaa", 1},
+        {"^a\\{3\\}$", "aaaa", 0},
+        {"a.c", "ac", 0},
+        {"a.c", "abc", 1},
+        {"*a", "x*a", 1},         // leading '*' is ordinary
+        {"\\(*\\)", "*", 1},      // '*' right after \( is ordinary
+        {"a$b", "a$b", 1},        // '$' not last is ordinary
+        {"x^", "x^", 1},          // '^' not first is ordinary
+        {"\\{", "{", 1},          // \{ with nothing before it is '{'
+        {"a\\.b", "axb", 0},
+        {"a\\.b", "a.b", 1},
+        {"\\t", "a\tb", 1},
+        {"[-a]", "-", 1},
+        {"[a-]", "-", 1},
+        {"[\\]]", "]", 1},
+        {"[^a]", "", 0},          // a negated class never matches the end of the line
+        {"^$", "", 1},
+        {"^$", "x", 0},
+        {"\\(a*\\)b\\1", "aabaa", 1},
+        {"\\(a*\\)b\\1$", "aaba", 1},    // the group backs off to one a
+        {"\\(a\\)\\1*b", "aaaab", 1},
+        {"\\(\\)\\1*x", "x", 1},         // an empty group's copies count as none
+        {"[z-a]", "m", 0},               // a reversed range sets nothing
+        {"x\\{0\\}y", "y", 1},
+    };
+    for (const CMatchCase& c : cases)
+        EXPECT_EQ(Search(c.pszPattern, c.pszLine), c.nExpected) << c.pszPattern << " on " << c.pszLine;
+}
+
+TEST(RegexCompile, FailureTable)
+{
+    const char* patterns[] = {
+        "\\(a\\(b\\)\\)",   // nested groups
+        "\\(a\\)\\2",       // group 2 not closed
+        "\\1",              // no group closed yet
+        "\\)",              // closing without opening
+        "a\\{3,2\\}",       // maximum below minimum
+        "a\\{255\\}",       // count out of range
+        "a\\{1,2,3\\}",     // a second ','
+        "a\\{x\\}",         // not a number
+        "a\\{2",            // unterminated count
+        "a\\{2\\)",         // '\' not followed by '}'
+        "[abc",             // unterminated list
+        "\\(a\\)\\{2\\}",   // count after a group
+        "\\(a\\)\\1\\{2\\}", // count after a back-reference
+        "a*\\{2\\}",        // count on a starred element
+        "a\\{2\\}*",        // star on a counted element
+        "a\\{2\\}\\{3\\}",  // two counts
+        "abc\\",            // backslash at the end
+    };
+    for (const char* pszPattern : patterns)
+        EXPECT_FALSE(Compile(pszPattern).bOk) << pszPattern;
+    // the delimiter missing, and the text ending inside the pattern
+    unsigned char aCode[64] = {};
+    EXPECT_EQ(RegexCompile("abc", aCode, aCode + sizeof aCode, '/'), nullptr);
+    // ten groups
+    std::string strTen;
+    for (int n = 0; n < 10; ++n)
+        strTen += "\\(a\\)";
+    EXPECT_FALSE(Compile(strTen).bOk);
+    EXPECT_TRUE(Compile(strTen.substr(0, strTen.size() - 5)).bOk);
+}
+
+TEST(RegexCompile, CountAfterGroupOpenAppliesToNothing)
+{
+    // right after \( there is a group element before \{, so the count is rejected
+    EXPECT_FALSE(Compile("\\(\\{2\\}a\\)").bOk);
+}
+
+TEST(RegexCompile, CodesAndOperands)
+{
+    CCompiled c = Compile("^a*.\\{2,\\}[b]$");
+    ASSERT_TRUE(c.bOk);
+    EXPECT_TRUE(RegexAnchored);
+    const unsigned char expected[] = {RX_CHAR + RX_STAR, 'a', RX_ANY + RX_RANGE, 2, 255, RX_CLASS};
+    EXPECT_EQ(std::memcmp(c.aCode, expected, sizeof expected), 0);
+    EXPECT_EQ(c.aCode[6 + ('b' / 8)], 1 << ('b' % 8));
+    EXPECT_EQ(c.aCode[6 + 16], RX_END_OF_LINE);
+    EXPECT_EQ(c.aCode[6 + 17], RX_END);
+
+    CCompiled g = Compile("\\(x\\)\\1*{");
+    ASSERT_TRUE(g.bOk);
+    EXPECT_FALSE(RegexAnchored);
+    const unsigned char groups[] = {RX_GROUP_OPEN, 0, RX_CHAR, 'x', RX_GROUP_CLOSE, 0,
+                                    RX_BACKREF + RX_STAR, 0, RX_CHAR, '{', RX_END};
+    EXPECT_EQ(std::memcmp(g.aCode, groups, sizeof groups), 0);
+
+    CCompiled n = Compile("[^a]");
+    ASSERT_TRUE(n.bOk);
+    EXPECT_EQ(n.aCode[1], 0xfe);                   // code 0 cleared after inverting
+    EXPECT_EQ(n.aCode[1 + 'a' / 8] & (1 << ('a' % 8)), 0);
+}
+
+TEST(RegexCompile, EmptyPatternReusesThePreviousExpression)
+{
+    unsigned char aCode[32] = {};
+    EXPECT_EQ(RegexCompile("/", aCode, aCode + sizeof aCode, '/'), nullptr);
+    ASSERT_NE(RegexCompile("ab/", aCode, aCode + sizeof aCode, '/'), nullptr);
+    EXPECT_EQ(RegexCompile("/", aCode, aCode + sizeof aCode, '/'), aCode);
+    EXPECT_EQ(RegexSearch("xaby", aCode), 1);
+}
+
+TEST(RegexCompile, EscapedDelimiterAndNewlineEnd)
+{
+    unsigned char aCode[32] = {};
+    ASSERT_NE(RegexCompile("a\\/b/rest", aCode, aCode + sizeof aCode, '/'), nullptr);
+    EXPECT_EQ(RegexSearch("a/b", aCode), 1);
+    ASSERT_NE(RegexCompile("ab\nzz", aCode, aCode + sizeof aCode, '%'), nullptr);
+    EXPECT_EQ(RegexSearch("xab", aCode), 1);
+}
+
+// A character of 128 or more in brackets is folded the way the matcher folds the line.
+TEST(RegexCompile, HighCharactersInBracketsFold)
+{
+    const std::string strHigh = "\xe9";
+    EXPECT_EQ(Search("[" + strHigh + "]", "x" + strHigh), 1);
+    EXPECT_EQ(Search("[" + strHigh + "]", "i"), 1);   // 0xe9 - 128 is 'i'
+    EXPECT_EQ(Search("[i]", "x" + strHigh), 1);
+    EXPECT_EQ(Search("[\x80]", ""), 0);              // folds to bit 0, still never the end
+    EXPECT_EQ(Search("[\x80-\xff]*$", "abc"), 1);
+}
+
+// Every buffer size from 1 up: compile either fails or fits, and never writes past the end.
+TEST(RegexCompile, NeverWritesOutsideTheBuffer)
+{
+    const char* patterns[] = {"abc[a-z]*\\(x\\)\\1.\\{2,5\\}$/", "[^]]\\{3\\}[abc]/",
+                              "^\\(a\\)\\(b\\)\\(c\\)\\3\\2\\1/"};
+    for (const char* pszPattern : patterns) {
+        std::size_t nNeeded = 0;
+        for (std::size_t nSize = 1; nSize < 80; ++nSize) {
+            std::vector<unsigned char> buffer(nSize + 8, 0xAA);
+            unsigned char* pEnd = RegexCompile(pszPattern, buffer.data() + 4,
+                                               buffer.data() + 4 + nSize, '/');
+            for (std::size_t n = 0; n < 4; ++n) {
+                ASSERT_EQ(buffer[n], 0xAA) << pszPattern << " size " << nSize;
+                ASSERT_EQ(buffer[4 + nSize + n], 0xAA) << pszPattern << " size " << nSize;
+            }
+            if (pEnd != nullptr && nNeeded == 0)
+                nNeeded = nSize;
+            if (nNeeded != 0) {
+                EXPECT_NE(pEnd, nullptr) << pszPattern << " size " << nSize;
+            }
+        }
+        EXPECT_NE(nNeeded, 0u) << pszPattern;
+    }
+}
+
+TEST(RegexSearch, MatchPositionsAreLeftmostAndGreedy)
+{
+    CCompiled c = Compile("a*b");
+    ASSERT_TRUE(c.bOk);
+    const char* pszLine = "xxaabab";
+    ASSERT_EQ(RegexSearch(pszLine, c.aCode), 1);
+    EXPECT_EQ(RegexMatchStart - pszLine, 2);
+    EXPECT_EQ(RegexMatchEnd - pszLine, 5);
+
+    CCompiled g = Compile("\\(a*\\)\\(a*\\)b");
+    ASSERT_TRUE(g.bOk);
+    const char* pszGroups = "aaab";
+    ASSERT_EQ(RegexSearch(pszGroups, g.aCode), 1);
+    EXPECT_EQ(RegexGroupEnd[0] - RegexGroupStart[0], 3);   // the first star takes everything
+    EXPECT_EQ(RegexGroupEnd[1] - RegexGroupStart[1], 0);
+}
+
+struct CPathologicalCase {
+    const char* pszPattern;
+    char cFill;
+    std::size_t nLength;
+    int nExpected;
+};
+
+TEST(RegexSearch, StackedStarsEndQuickly)
+{
+    const CPathologicalCase cases[] = {
+        {"a*a*a*a*a*a*b", 'a', 20000, 0},
+        {"a*a*a*a*a*a*$", 'a', 20000, 1},
+        {".*.*.*.*.*x", 'a', 20000, 0},
+        {"[a]*a\\{1,200\\}a*[ab]*c", 'a', 20000, 0},
+        {"^\\(a*\\)*b", 'a', 20000, 0},
+        {"\\(a*\\)a*a*a*a*a*\\1b", 'a', 511, 0},       // back-reference: bounded by the budget
+    };
+    for (const CPathologicalCase& c : cases) {
+        const std::string strLine(c.nLength, c.cFill);
+        const auto tStart = std::chrono::steady_clock::now();
+        EXPECT_EQ(Search(c.pszPattern, strLine), c.nExpected) << c.pszPattern;
+        const auto tElapsed = std::chrono::steady_clock::now() - tStart;
+        const double dSeconds = std::chrono::duration<double>(tElapsed).count();
+        EXPECT_LT(dSeconds, 1.0) << c.pszPattern;
+        std::printf("%s: %.3fs\n", c.pszPattern, dSeconds);
+    }
+}
+
+// The remembered failures must not change where a match ends or what its groups hold.
+TEST(RegexSearch, MemoKeepsResults)
+{
+    CCompiled c = Compile("\\(a*\\)\\(a*\\)\\(a*\\)b");
+    ASSERT_TRUE(c.bOk);
+    const std::string strLine = std::string(300, 'a') + "c" + std::string(5, 'a') + "b";
+    ASSERT_EQ(RegexSearch(strLine.c_str(), c.aCode), 1);
+    EXPECT_EQ(RegexMatchStart - strLine.c_str(), 301);
+    EXPECT_EQ(RegexGroupEnd[0] - RegexGroupStart[0], 5);
+    EXPECT_EQ(RegexGroupEnd[1] - RegexGroupStart[1], 0);
+    EXPECT_EQ(RegexMatchEnd - strLine.c_str(), static_cast<long>(strLine.size()));
+}
+
+// Generated patterns inside the syntax both engines share: literals, '.', simple classes,
+// '*' and counts on single characters, '^' first, '$' last, flat groups and closed back-references.
+class CPatternMaker {
+public:
+    explicit CPatternMaker(unsigned nSeed) : m_random(nSeed) {}
+
+    std::string Make()
+    {
+        std::string strPattern;
+        if (Pick(5) == 0)
+            strPattern += '^';
+        const int nElements = 1 + Pick(5);
+        int nClosed = 0;
+        for (int n = 0; n < nElements; ++n) {
+            if (nClosed < 3 && Pick(5) == 0) {
+                strPattern += "\\(" + MakeAtoms(1 + Pick(2)) + "\\)";
+                ++nClosed;
+                if (Pick(2) == 0)
+                    strPattern += "\\" + std::to_string(1 + Pick(nClosed)) + (Pick(2) ? "*" : "");
+                continue;
+            }
+            strPattern += MakeAtoms(1);
+        }
+        if (Pick(5) == 0)
+            strPattern += '$';
+        return strPattern;
+    }
+
+    std::string MakeLine()
+    {
+        std::string strLine;
+        const int nLength = Pick(10);
+        for (int n = 0; n < nLength; ++n)
+            strLine += static_cast<char>('a' + Pick(3));
+        return strLine;
+    }
+
+private:
+    int Pick(int nLimit) { return static_cast<int>(m_random() % static_cast<unsigned>(nLimit)); }
+
+    std::string MakeAtoms(int nCount)
+    {
+        static const char* const atoms[] = {"a", "b", "c", ".", "[ab]", "[^a]", "[a-b]", "[]a]"};
+        std::string strText;
+        for (int n = 0; n < nCount; ++n) {
+            strText += atoms[Pick(8)];
+            const int nRepeat = Pick(8);
+            if (nRepeat < 2)
+                strText += '*';
+            else if (nRepeat == 2)
+                strText += "\\{" + std::to_string(Pick(3)) + "\\}";
+            else if (nRepeat == 3)
+                strText += "\\{" + std::to_string(Pick(2)) + "," + std::to_string(2 + Pick(2)) + "\\}";
+            else if (nRepeat == 4)
+                strText += "\\{" + std::to_string(Pick(3)) + ",\\}";
+        }
+        return strText;
+    }
+
+    std::mt19937 m_random;
+};
+
+TEST(RegexSearch, AgreesWithTheCLibrary)
+{
+    CPatternMaker maker(20261222);
+    int nCompared = 0;
+    for (int nPattern = 0; nPattern < 3000; ++nPattern) {
+        const std::string strPattern = maker.Make();
+        CCompiled compiled = Compile(strPattern);
+        ASSERT_TRUE(compiled.bOk) << strPattern;
+        regex_t reference;
+        ASSERT_EQ(regcomp(&reference, strPattern.c_str(), REG_NOSUB), 0) << strPattern;
+        for (int nLine = 0; nLine < 10; ++nLine) {
+            const std::string strLine = maker.MakeLine();
+            const int nOurs = RegexSearch(strLine.c_str(), compiled.aCode);
+            const int nTheirs = regexec(&reference, strLine.c_str(), 0, nullptr, 0) == 0 ? 1 : 0;
+            EXPECT_EQ(nOurs, nTheirs) << "pattern " << strPattern << " line " << strLine;
+            ++nCompared;
+        }
+        regfree(&reference);
+    }
+    EXPECT_EQ(nCompared, 30000);
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+// Basic regular expressions in the style of the line editors: a compiler into a small byte code
+// held in the caller's buffer, and a backtracking matcher (greedy, then back off) that reports
+// the leftmost match. No Qt; used by csplit.
+//
+// The matcher remembers which (element, position) pairs already failed when the pattern has no
+// back-reference, so stacked stars such as a*a*a*b stay polynomial without changing any result.
+#pragma once
+
+#include <cstddef>
+
+// Element codes of the compiled form. A '*' adds RX_STAR to a single-character element's code,
+// a \{m,n\} count adds RX_RANGE and appends the minimum and maximum bytes.
+enum RegexCode : unsigned char {
+    RX_STAR = 1,
+    RX_GROUP_OPEN = 2,
+    RX_RANGE = 3,
+    RX_CHAR = 4,
+    RX_ANY = 8,
+    RX_CLASS = 12,
+    RX_END_OF_LINE = 20,
+    RX_END = 22,
+    RX_GROUP_CLOSE = 24,
+    RX_BACKREF = 36,
+};
+
+constexpr int REGEX_MAX_GROUPS = 9;
+constexpr int REGEX_CLASS_BYTES = 16;
+constexpr unsigned char REGEX_UNBOUNDED = 255; // maximum byte of \{m,\}
+
+// Engine state, process-wide as the editors keep it. The compile fields belong to the last
+// compiled expression; the positions are valid until the next search.
+extern bool RegexAnchored;
+extern int RegexGroupsOpened;
+extern int RegexGroupsClosed;
+extern const char* RegexGroupStart[REGEX_MAX_GROUPS];
+extern const char* RegexGroupEnd[REGEX_MAX_GROUPS];
+extern const char* RegexMatchStart;
+extern const char* RegexMatchEnd;
+
+// Compiles pszPattern up to the first cDelimiter not preceded by '\' (or a newline) into
+// [pBuffer, pBufferEnd). Returns the position after the compiled form, pBuffer when an empty
+// pattern reuses the expression already in the buffer, or nullptr when the pattern is wrong or
+// does not fit. Never writes outside the buffer.
+unsigned char* RegexCompile(const char* pszPattern, unsigned char* pBuffer,
+                            unsigned char* pBufferEnd, char cDelimiter);
+
+// 1 when the compiled expression matches somewhere in the zero-terminated line (without its line
+// end); sets RegexMatchStart and RegexMatchEnd. Else 0.
+int RegexSearch(const char* pszLine, const unsigned char* pCode);
+
+// 1 when the compiled expression matches at exactly pszPosition; sets RegexMatchEnd.
+int RegexMatchAt(const char* pszPosition, const unsigned char* pCode);

@@ -1,0 +1,391 @@
+// The matcher: decodes a compiled form into elements and runs them by backtracking. A repeated
+// element takes its longest run first and backs off one step at a time, so the first success is
+// the leftmost match that gives the earliest element the most characters.
+//
+// Without back-references, whether the rest of the expression matches from element i at position
+// p depends on (i, p) only. Such failures are remembered per repeated element in a small
+// union-find over positions, so a later back-off skips every position already known to fail and
+// the search stays polynomial. Skipping only known failures keeps every result the same. With
+// back-references (or a line too long for the table) a step budget guarantees termination: a
+// search that exhausts it reports no match.
+#include "vostel/regex/regex.h"
+
+#include <cstring>
+#include <vector>
+
+const char* RegexGroupStart[REGEX_MAX_GROUPS] = {};
+const char* RegexGroupEnd[REGEX_MAX_GROUPS] = {};
+const char* RegexMatchStart = nullptr;
+const char* RegexMatchEnd = nullptr;
+
+namespace {
+
+constexpr std::size_t REGEX_MEMO_LIMIT = std::size_t{1} << 22; // entries of the failure table
+constexpr long long REGEX_STEP_BUDGET = 1LL << 22;              // attempts without the table
+
+enum ElementKind : unsigned char {
+    ELEM_CHAR,
+    ELEM_ANY,
+    ELEM_CLASS,
+    ELEM_END_OF_LINE,
+    ELEM_GROUP_OPEN,
+    ELEM_GROUP_CLOSE,
+    ELEM_BACKREF,
+    ELEM_END,
+};
+
+struct CElement {
+    ElementKind nKind = ELEM_END;
+    unsigned char nOperand = 0;       // the character, or the group index
+    const unsigned char* pBits = nullptr;
+    bool bRepeat = false;
+    int nMin = 0;
+    int nMax = -1;                    // -1: no upper bound
+    int nSlot = -1;                   // failure table of the rest after this repeated element
+    long nRunFrom = -1;               // cached run: every position in [from, to) matches,
+    long nRunTo = -1;                 // to does not
+};
+
+// Operand bytes after each code, and what the code decodes to. Unknown codes are skipped.
+struct CCodeInfo {
+    unsigned char nCode;
+    ElementKind nKind;
+    int nOperandBytes;
+    bool bStar;
+    bool bRange;
+};
+
+constexpr CCodeInfo CODE_TABLE[] = {
+    {RX_GROUP_OPEN, ELEM_GROUP_OPEN, 1, false, false},
+    {RX_CHAR, ELEM_CHAR, 1, false, false},
+    {RX_CHAR + RX_STAR, ELEM_CHAR, 1, true, false},
+    {RX_CHAR + RX_RANGE, ELEM_CHAR, 1, false, true},
+    {RX_ANY, ELEM_ANY, 0, false, false},
+    {RX_ANY + RX_STAR, ELEM_ANY, 0, true, false},
+    {RX_ANY + RX_RANGE, ELEM_ANY, 0, false, true},
+    {RX_CLASS, ELEM_CLASS, REGEX_CLASS_BYTES, false, false},
+    {RX_CLASS + RX_STAR, ELEM_CLASS, REGEX_CLASS_BYTES, true, false},
+    {RX_CLASS + RX_RANGE, ELEM_CLASS, REGEX_CLASS_BYTES, false, true},
+    {RX_END_OF_LINE, ELEM_END_OF_LINE, 0, false, false},
+    {RX_END, ELEM_END, 0, false, false},
+    {RX_GROUP_CLOSE, ELEM_GROUP_CLOSE, 1, false, false},
+    {RX_BACKREF, ELEM_BACKREF, 1, false, false},
+    {RX_BACKREF + RX_STAR, ELEM_BACKREF, 1, true, false},
+};
+
+const CCodeInfo* FindCode(unsigned char nCode)
+{
+    for (const CCodeInfo& info : CODE_TABLE) {
+        if (info.nCode == nCode)
+            return &info;
+    }
+    return nullptr;
+}
+
+class CMatcher {
+public:
+    bool Prepare(const unsigned char* pCode, const char* pBase);
+    bool MatchAt(long nPosition);
+
+private:
+    bool Decode(const unsigned char* pCode);
+    bool MatchFrom(std::size_t nElement, long nPosition);
+    bool MatchRepeat(std::size_t nElement, long nPosition);
+    bool MatchBackrefRepeat(std::size_t nElement, long nPosition);
+    bool TryRest(std::size_t nElement, long nPosition);
+    long RunEnd(CElement& element, long nPosition);
+    bool MatchesCharacter(const CElement& element, unsigned char c) const;
+    bool BackrefLength(int nGroup, long nPosition, long& nLength) const;
+    long FindUntried(int nSlot, long nPosition);
+    void MarkFailed(int nSlot, long nPosition);
+
+    std::vector<CElement> m_vElements;
+    std::vector<int> m_vFailed;       // per slot: union-find over positions -1 .. length
+    const char* m_pBase = nullptr;
+    long m_nLength = 0;
+    int m_nSlots = 0;
+    bool m_bBackrefs = false;
+    bool m_bMemoAllowed = false;
+    bool m_bMemoReady = false;
+    long long m_nBudget = 0;
+    bool m_bAborted = false;
+};
+
+bool CMatcher::Decode(const unsigned char* pCode)
+{
+    m_vElements.clear();
+    m_nSlots = 0;
+    m_bBackrefs = false;
+    for (;;) {
+        const CCodeInfo* pInfo = FindCode(*pCode);
+        if (pInfo == nullptr) {
+            ++pCode;
+            continue;
+        }
+        CElement element;
+        element.nKind = pInfo->nKind;
+        element.bRepeat = pInfo->bStar || pInfo->bRange;
+        const unsigned char* pOperand = pCode + 1;
+        if (pInfo->nOperandBytes == 1)
+            element.nOperand = *pOperand;
+        if (element.nKind == ELEM_CLASS)
+            element.pBits = pOperand;
+        pCode = pOperand + pInfo->nOperandBytes;
+        if (pInfo->bRange) {
+            element.nMin = pCode[0];
+            element.nMax = pCode[1] == REGEX_UNBOUNDED ? -1 : pCode[1];
+            if (element.nMax >= 0 && element.nMax < element.nMin)
+                element.nMax = element.nMin;
+            pCode += 2;
+        }
+        const bool bGroup = element.nKind == ELEM_GROUP_OPEN || element.nKind == ELEM_GROUP_CLOSE ||
+                            element.nKind == ELEM_BACKREF;
+        if (bGroup && element.nOperand >= REGEX_MAX_GROUPS)
+            continue; // not a compiled form; ignore rather than index out of range
+        m_bBackrefs = m_bBackrefs || element.nKind == ELEM_BACKREF;
+        if (element.bRepeat)
+            element.nSlot = m_nSlots++;
+        m_vElements.push_back(element);
+        if (element.nKind == ELEM_END)
+            return true;
+    }
+}
+
+bool CMatcher::Prepare(const unsigned char* pCode, const char* pBase)
+{
+    if (pCode == nullptr || pBase == nullptr || !Decode(pCode))
+        return false;
+    m_pBase = pBase;
+    m_nLength = static_cast<long>(std::strlen(pBase));
+    const std::size_t nTable = static_cast<std::size_t>(m_nSlots) * (m_nLength + 2);
+    m_bMemoAllowed = !m_bBackrefs && nTable <= REGEX_MEMO_LIMIT;
+    m_bMemoReady = false;
+    m_nBudget = REGEX_STEP_BUDGET;
+    m_bAborted = false;
+    for (int n = 0; n < REGEX_MAX_GROUPS; ++n) {
+        RegexGroupStart[n] = nullptr;
+        RegexGroupEnd[n] = nullptr;
+    }
+    return true;
+}
+
+bool CMatcher::MatchAt(long nPosition)
+{
+    return !m_bAborted && MatchFrom(0, nPosition);
+}
+
+bool CMatcher::MatchesCharacter(const CElement& element, unsigned char c) const
+{
+    if (c == 0)
+        return false;
+    switch (element.nKind) {
+    case ELEM_CHAR:
+        return c == element.nOperand;
+    case ELEM_ANY:
+        return true;
+    case ELEM_CLASS:
+        c &= 0x7f;
+        return (element.pBits[c >> 3] & (1u << (c & 7))) != 0;
+    default:
+        return false;
+    }
+}
+
+// Length of group nGroup's text when that text stands at nPosition; a group that matched
+// nothing (or was never reached) has length 0.
+bool CMatcher::BackrefLength(int nGroup, long nPosition, long& nLength) const
+{
+    const char* pStart = RegexGroupStart[nGroup];
+    const char* pEnd = RegexGroupEnd[nGroup];
+    nLength = (pStart != nullptr && pEnd != nullptr && pEnd > pStart) ? pEnd - pStart : 0;
+    return std::strncmp(m_pBase + nPosition, pStart == nullptr ? "" : pStart, nLength) == 0;
+}
+
+bool CMatcher::MatchFrom(std::size_t nElement, long nPosition)
+{
+    for (;; ++nElement) {
+        CElement& element = m_vElements[nElement];
+        if (element.bRepeat)
+            return element.nKind == ELEM_BACKREF ? MatchBackrefRepeat(nElement, nPosition)
+                                                  : MatchRepeat(nElement, nPosition);
+        const char* p = m_pBase + nPosition;
+        long nLength = 0;
+        switch (element.nKind) {
+        case ELEM_END:
+            RegexMatchEnd = p;
+            return true;
+        case ELEM_END_OF_LINE:
+            if (*p != '\0')
+                return false;
+            break;
+        case ELEM_GROUP_OPEN:
+            RegexGroupStart[element.nOperand] = p;
+            break;
+        case ELEM_GROUP_CLOSE:
+            RegexGroupEnd[element.nOperand] = p;
+            break;
+        case ELEM_BACKREF:
+            if (!BackrefLength(element.nOperand, nPosition, nLength))
+                return false;
+            nPosition += nLength;
+            break;
+        default:
+            if (!MatchesCharacter(element, static_cast<unsigned char>(*p)))
+                return false;
+            ++nPosition;
+            break;
+        }
+    }
+}
+
+// The first position at or after nPosition that the element does not match.
+long CMatcher::RunEnd(CElement& element, long nPosition)
+{
+    if (element.nKind == ELEM_ANY)
+        return m_nLength;
+    if (element.nRunFrom >= 0 && nPosition >= element.nRunFrom && nPosition <= element.nRunTo)
+        return element.nRunTo;
+    long nEnd = nPosition;
+    const long nStop = (element.nRunFrom > nPosition) ? element.nRunFrom : m_nLength + 1;
+    while (nEnd < nStop && MatchesCharacter(element, static_cast<unsigned char>(m_pBase[nEnd])))
+        ++nEnd;
+    if (nEnd == element.nRunFrom) { // joined the cached run from below
+        element.nRunFrom = nPosition;
+        return element.nRunTo;
+    }
+    element.nRunFrom = nPosition;
+    element.nRunTo = nEnd;
+    return nEnd;
+}
+
+// Greedy, then back off: the rest is tried after the longest allowed run first, down to the
+// minimum.
+bool CMatcher::MatchRepeat(std::size_t nElement, long nPosition)
+{
+    CElement& element = m_vElements[nElement];
+    long nTop = RunEnd(element, nPosition);
+    const long nBottom = nPosition + element.nMin;
+    if (nTop < nBottom)
+        return false;
+    if (element.nMax >= 0 && nTop > nPosition + element.nMax)
+        nTop = nPosition + element.nMax;
+    const int nSlot = element.nSlot;
+    for (long q = nTop; q >= nBottom; --q) {
+        if (m_bMemoReady) {
+            q = FindUntried(nSlot, q);
+            if (q < nBottom)
+                break;
+        }
+        if (TryRest(nElement + 1, q))
+            return true;
+        if (m_bAborted)
+            return false;
+        MarkFailed(nSlot, q);
+    }
+    return false;
+}
+
+// A starred back-reference: as many whole copies of the group's text as stand here, then fewer.
+bool CMatcher::MatchBackrefRepeat(std::size_t nElement, long nPosition)
+{
+    const CElement& element = m_vElements[nElement];
+    long nLength = 0;
+    BackrefLength(element.nOperand, nPosition, nLength);
+    if (nLength == 0)
+        return TryRest(nElement + 1, nPosition);
+    long nCopies = 0;
+    while (BackrefLength(element.nOperand, nPosition + nCopies * nLength, nLength))
+        ++nCopies;
+    for (long n = nCopies; n >= 0; --n) {
+        if (TryRest(nElement + 1, nPosition + n * nLength))
+            return true;
+        if (m_bAborted)
+            return false;
+    }
+    return false;
+}
+
+bool CMatcher::TryRest(std::size_t nElement, long nPosition)
+{
+    if (!m_bMemoAllowed && --m_nBudget < 0) {
+        m_bAborted = true;
+        return false;
+    }
+    return MatchFrom(nElement, nPosition);
+}
+
+// Union-find over positions: entry p + 1 points at itself while p is untried, else below.
+// Entry 0 stands for position -1 and is never marked.
+long CMatcher::FindUntried(int nSlot, long nPosition)
+{
+    int* pTable = m_vFailed.data() + static_cast<std::size_t>(nSlot) * (m_nLength + 2);
+    long n = nPosition + 1;
+    while (pTable[n] != n) {
+        pTable[n] = pTable[pTable[n]];
+        n = pTable[n];
+    }
+    return n - 1;
+}
+
+void CMatcher::MarkFailed(int nSlot, long nPosition)
+{
+    if (!m_bMemoAllowed)
+        return;
+    const std::size_t nStride = static_cast<std::size_t>(m_nLength) + 2;
+    if (!m_bMemoReady) {
+        m_vFailed.resize(static_cast<std::size_t>(m_nSlots) * nStride);
+        for (int nSlotIndex = 0; nSlotIndex < m_nSlots; ++nSlotIndex) {
+            int* pTable = m_vFailed.data() + nSlotIndex * nStride;
+            for (std::size_t n = 0; n < nStride; ++n)
+                pTable[n] = static_cast<int>(n);
+        }
+        m_bMemoReady = true;
+    }
+    m_vFailed[nSlot * nStride + nPosition + 1] = static_cast<int>(nPosition);
+}
+
+CMatcher& Matcher()
+{
+    static CMatcher matcher; // reused so a search over many lines allocates nothing
+    return matcher;
+}
+
+} // namespace
+
+int RegexSearch(const char* pszLine, const unsigned char* pCode)
+{
+    CMatcher& matcher = Matcher();
+    if (!matcher.Prepare(pCode, pszLine))
+        return 0;
+    if (RegexAnchored) {
+        RegexMatchStart = pszLine;
+        return matcher.MatchAt(0) ? 1 : 0;
+    }
+    const long nLength = static_cast<long>(std::strlen(pszLine));
+    if (pCode[0] == RX_CHAR) {
+        const char c = static_cast<char>(pCode[1]);
+        for (const char* p = std::strchr(pszLine, c); p != nullptr && *p != '\0';
+             p = std::strchr(p + 1, c)) {
+            if (matcher.MatchAt(p - pszLine)) {
+                RegexMatchStart = p;
+                return 1;
+            }
+        }
+        return 0;
+    }
+    for (long n = 0; n <= nLength; ++n) {
+        if (matcher.MatchAt(n)) {
+            RegexMatchStart = pszLine + n;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int RegexMatchAt(const char* pszPosition, const unsigned char* pCode)
+{
+    CMatcher& matcher = Matcher();
+    if (!matcher.Prepare(pCode, pszPosition))
+        return 0;
+    return matcher.MatchAt(0) ? 1 : 0;
+}
