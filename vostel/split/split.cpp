@@ -21,8 +21,8 @@ struct CFileCloser {
 };
 using CFilePtr = std::unique_ptr<std::FILE, CFileCloser>;
 
-constexpr std::size_t SPLIT_READ_BUFFER = 1 << 18;
-constexpr std::size_t SPLIT_WRITE_BUFFER = 1 << 18;
+constexpr std::size_t SPLIT_READ_BUFFER = 1 << 16;
+constexpr std::size_t SPLIT_WRITE_BUFFER = 1 << 16;
 
 const char MSG_CANT_OPEN[] = "cant open input file";
 const char MSG_CANT_CREATE[] = "cant create output file";
@@ -35,26 +35,48 @@ std::string PieceName(const std::string& base, const std::string& ext)
 
 // Reads lines-mode chunks: the bytes up to and including the next line feed, at most
 // SPLIT_LINE_CHUNK of them. Zero bytes are kept, so a split always joins back to its input.
+// Whole runs of chunks are handed out at once so that a piece is written in large blocks.
 class CChunkReader {
 public:
     explicit CChunkReader(std::FILE* file) : m_pFile(file), m_buffer(SPLIT_READ_BUFFER) {}
 
-    bool ReadChunk(const char*& data, std::size_t& nLength)
+    // Up to nMaxChunks chunks as one span of the buffer; false at the end of the input.
+    bool ReadChunks(std::int64_t nMaxChunks, const char*& data, std::size_t& nLength,
+                    std::int64_t& nChunks)
     {
         if (m_nEnd - m_nStart < SPLIT_LINE_CHUNK && !m_bEof)
             Refill();
         if (m_nStart == m_nEnd)
             return false;
-        const char* start = m_buffer.data() + m_nStart;
-        std::size_t nAvail = std::min(m_nEnd - m_nStart, SPLIT_LINE_CHUNK);
-        const void* lf = std::memchr(start, '\n', nAvail);
-        nLength = lf ? static_cast<const char*>(lf) - start + 1 : nAvail;
-        data = start;
-        m_nStart += nLength;
+        data = m_buffer.data() + m_nStart;
+        nChunks = 0;
+        std::size_t nPos = m_nStart;
+        std::size_t nLength1 = 0;
+        while (nChunks < nMaxChunks && NextChunk(nPos, nLength1)) {
+            nPos += nLength1;
+            ++nChunks;
+        }
+        nLength = nPos - m_nStart;
+        m_nStart = nPos;
         return true;
     }
 
 private:
+    // The length of the chunk at nPos, when the buffer holds enough to know it.
+    bool NextChunk(std::size_t nPos, std::size_t& nLength) const
+    {
+        std::size_t nAvail = std::min(m_nEnd - nPos, SPLIT_LINE_CHUNK);
+        if (nAvail == 0)
+            return false;
+        const char* start = m_buffer.data() + nPos;
+        if (const void* lf = std::memchr(start, '\n', nAvail)) {
+            nLength = static_cast<const char*>(lf) - start + 1;
+            return true;
+        }
+        nLength = nAvail;
+        return nAvail == SPLIT_LINE_CHUNK || m_bEof;
+    }
+
     void Refill()
     {
         std::memmove(m_buffer.data(), m_buffer.data() + m_nStart, m_nEnd - m_nStart);
@@ -154,8 +176,9 @@ bool SplitLines(CSplitState& state)
     CChunkReader reader(state.pInput);
     const char* data = nullptr;
     std::size_t nLength = 0;
-    while (reader.ReadChunk(data, nLength)) {
-        if (!state.Put(data, nLength, 1))
+    std::int64_t nChunks = 0;
+    while (reader.ReadChunks(state.Room(), data, nLength, nChunks)) {
+        if (!state.Put(data, nLength, nChunks))
             return false;
     }
     return state.ClosePiece();

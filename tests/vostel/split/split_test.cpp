@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,50 @@ TEST_F(SplitTest, PiecesOfEachUnit)
         EXPECT_EQ(ReadFile("input.txt"), c.strInput);
     }
     EXPECT_TRUE(m_vMessages.empty());
+}
+
+// Lines-mode pieces by the rule, one fgets-style chunk at a time (zero bytes kept).
+std::vector<std::string> PiecesByTheChunk(const std::string& input, std::int64_t nUnits)
+{
+    std::vector<std::string> pieces(1);
+    std::int64_t nCount = 0;
+    for (std::size_t nPos = 0; nPos < input.size();) {
+        std::size_t nLf = input.find('\n', nPos);
+        std::size_t nLength = std::min<std::size_t>(
+            nLf == std::string::npos ? input.size() - nPos : nLf - nPos + 1, SPLIT_LINE_CHUNK);
+        nLength = std::min(nLength, input.size() - nPos);
+        pieces.back() += input.substr(nPos, nLength);
+        nPos += nLength;
+        if (++nCount == nUnits) {
+            pieces.emplace_back();
+            nCount = 0;
+        }
+    }
+    return pieces;
+}
+
+TEST_F(SplitTest, LinesAcrossReadBuffersMatchTheChunkRule)
+{
+    std::mt19937 random(99);
+    std::string input;
+    while (input.size() < 400000) {
+        std::size_t nLength = random() % 8 == 0 ? random() % 3000 : random() % 80;
+        input += std::string(nLength, static_cast<char>('a' + random() % 26));
+        if (random() % 30)
+            input += '\n';
+    }
+    WriteFile("mixed.txt", input);
+    for (std::int32_t nUnits : {1, 7, 1000, 0}) {
+        SCOPED_TRACE(nUnits);
+        for (const std::string& name : Pieces("mixed.txt"))
+            fs::remove(name);
+        ASSERT_TRUE(Run("mixed.txt", "xaa", SPLIT_SPLIT, UNIT_LINES, nUnits));
+        std::vector<std::string> expected = PiecesByTheChunk(input, nUnits);
+        std::vector<std::string> names = Pieces("mixed.txt");
+        ASSERT_EQ(names.size(), expected.size());
+        for (std::size_t i = 0; i < names.size(); ++i)
+            ASSERT_TRUE(ReadFile(names[i]) == expected[i]) << names[i];
+    }
 }
 
 TEST_F(SplitTest, EndOfTheExtensionRange)
