@@ -64,8 +64,9 @@ protected:
         platform::CRegKey root;
         ASSERT_TRUE(root.Open(""));
         ASSERT_TRUE(root.SetValue(extension, strClass));
-        if (!strDescription.empty())
+        if (!strDescription.empty()) {
             ASSERT_TRUE(root.SetValue(strClass, strDescription));
+        }
     }
 
     std::string m_strRoot;
