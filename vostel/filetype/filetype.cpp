@@ -217,6 +217,8 @@ int ReportFileTypes(int nDebugMode, const std::string& patterns, bool bMagicFirs
         return ListRegisteredTypes(append);
     if (nDebugMode == FTDEBUG_MAGIC)
         return ListMagicNumbers(append);
+    if (nDebugMode != FTDEBUG_NONE)
+        return 0;
     // An empty list reports nothing; ExpandInputFiles has said why.
     ExpandInputFiles(patterns.c_str());
     int nLines = 0;
