@@ -1,0 +1,270 @@
+// The .Z compressor: open-addressing hash of (prefix code, byte) keys, codes packed least
+// significant bit first in groups of CodeBits bytes, and a clear code once the table is full and
+// the compression ratio stops improving.
+#include "calbrin/lzw/lzw.h"
+
+#include <cstring>
+#include <new>
+
+namespace lzw {
+
+namespace {
+
+constexpr std::int32_t CLEAR_CODE = 256;
+constexpr std::int32_t FIRST_CODE = 257;
+constexpr std::uint64_t CHECK_GAP = 10000;
+constexpr std::int32_t SLOT_FOUND = -1;
+constexpr std::int32_t SLOT_NONE = -2;
+
+struct CHashSizeRule {
+    std::uint64_t nBelow;
+    std::uint32_t nSlots;
+};
+
+constexpr CHashSizeRule HASH_SIZE_RULES[] = {
+    {4096, 5003}, {8192, 9001}, {16384, 18013}, {32768, 35023}, {47000, 50021},
+};
+
+class CLzwCompressor {
+public:
+    CLzwCompressor(CLzwSink& sink, CLzwTables& tables, std::uint32_t nHashSize);
+    LzwResult Run(CLzwSource& source);
+
+private:
+    void CompressBytes(CLzwSource& source, std::int32_t& nEnt);
+    std::int32_t FindSlot(std::int32_t nKey, std::int32_t nIndex, std::int32_t& nEnt) const;
+    void AddCode(std::int32_t nSlot, std::int32_t nKey);
+    void PutCode(std::int32_t nCode);
+    void FlushGroup();
+    void CheckCompressionRatio();
+    void ClearHashTable(std::uint32_t nSlots);
+
+    CLzwSink& m_sink;
+    std::int32_t* m_pHash;
+    std::uint16_t* m_pCode;
+    std::int32_t m_nHashSize;
+    int m_nHashShift = 0;
+    int m_nCodeBits = 9;
+    std::int32_t m_nMaxCode = 511;
+    std::int32_t m_nMaxMaxCode = 1 << MAX_BITS;
+    std::int32_t m_nNextCode = FIRST_CODE;
+    bool m_bClearPending = false;
+    std::int64_t m_nLastRatio = 0;
+    std::uint64_t m_nNextRatioCheck = CHECK_GAP;
+    std::uint64_t m_nBytesIn = 1;
+    std::uint64_t m_nBytesOut = 3;
+    int m_nBitOffset = 0;
+    std::uint8_t m_aCodeGroup[MAX_BITS] = {};
+};
+
+CLzwCompressor::CLzwCompressor(CLzwSink& sink, CLzwTables& tables, std::uint32_t nHashSize)
+    : m_sink(sink), m_pHash(tables.HashTable()), m_pCode(tables.CodeTable()),
+      m_nHashSize(static_cast<std::int32_t>(nHashSize > HASH_SLOTS ? HASH_SLOTS : nHashSize))
+{
+    int nDoublings = 0;
+    for (std::int64_t n = m_nHashSize; n < 65536; n *= 2)
+        nDoublings++;
+    m_nHashShift = 8 - nDoublings;
+}
+
+void CLzwCompressor::ClearHashTable(std::uint32_t nSlots)
+{
+    std::memset(m_pHash, 0xFF, nSlots * sizeof(std::int32_t));
+}
+
+// Packs one code into the group; a full group goes out. A width change or a clear writes the
+// group at its full length, so readers skip its unused tail the same way.
+void CLzwCompressor::PutCode(std::int32_t nCode)
+{
+    std::uint32_t nBits = static_cast<std::uint32_t>(nCode);
+    int nByte = m_nBitOffset >> 3;
+    int nShift = m_nBitOffset & 7;
+    m_aCodeGroup[nByte] = static_cast<std::uint8_t>((m_aCodeGroup[nByte] & ((1u << nShift) - 1)) |
+                                                    (nBits << nShift));
+    int nLeft = m_nCodeBits - (8 - nShift);
+    nBits >>= 8 - nShift;
+    if (nLeft >= 8) {
+        m_aCodeGroup[++nByte] = static_cast<std::uint8_t>(nBits);
+        nBits >>= 8;
+        nLeft -= 8;
+    }
+    if (nLeft > 0)
+        m_aCodeGroup[++nByte] = static_cast<std::uint8_t>(nBits);
+    m_nBitOffset += m_nCodeBits;
+    if (m_nBitOffset == m_nCodeBits * 8) {
+        m_sink.Write(m_aCodeGroup, static_cast<std::size_t>(m_nCodeBits));
+        m_nBytesOut += static_cast<std::uint64_t>(m_nCodeBits);
+        m_nBitOffset = 0;
+    }
+    if (m_nNextCode <= m_nMaxCode && !m_bClearPending)
+        return;
+    if (m_nBitOffset > 0) {
+        m_sink.Write(m_aCodeGroup, static_cast<std::size_t>(m_nCodeBits));
+        m_nBytesOut += static_cast<std::uint64_t>(m_nCodeBits);
+        m_nBitOffset = 0;
+    }
+    if (m_bClearPending) {
+        m_nCodeBits = 9;
+        m_nMaxCode = 511;
+        m_bClearPending = false;
+        return;
+    }
+    m_nCodeBits++;
+    m_nMaxCode = m_nCodeBits == MAX_BITS ? m_nMaxMaxCode : (1 << m_nCodeBits) - 1;
+}
+
+// The end of the data: only the bytes that hold bits.
+void CLzwCompressor::FlushGroup()
+{
+    if (m_nBitOffset == 0)
+        return;
+    int nCount = (m_nBitOffset + 7) / 8;
+    m_sink.Write(m_aCodeGroup, static_cast<std::size_t>(nCount));
+    m_nBytesOut += static_cast<std::uint64_t>(nCount);
+    m_nBitOffset = 0;
+}
+
+void CLzwCompressor::CheckCompressionRatio()
+{
+    m_nNextRatioCheck = m_nBytesIn + CHECK_GAP;
+    std::int64_t nRatio;
+    if (m_nBytesIn > 0x7FFFFF) {
+        std::uint64_t nOut = m_nBytesOut >> 8;
+        nRatio = nOut == 0 ? 0x7FFFFFFF : static_cast<std::int64_t>(m_nBytesIn / nOut);
+    } else {
+        nRatio = static_cast<std::int64_t>((m_nBytesIn << 8) / m_nBytesOut);
+    }
+    if (nRatio > m_nLastRatio) {
+        m_nLastRatio = nRatio;
+        return;
+    }
+    m_nLastRatio = 0;
+    ClearHashTable(static_cast<std::uint32_t>(m_nHashSize));
+    m_nNextCode = FIRST_CODE;
+    m_bClearPending = true;
+    PutCode(CLEAR_CODE);
+}
+
+// Probes after a primary collision: returns the slot of a miss, or SLOT_FOUND (nEnt then holds
+// the key's code). The probe count is bounded; a miss that finds no free slot (SLOT_NONE) still
+// takes a code, so the decoder stays in step.
+std::int32_t CLzwCompressor::FindSlot(std::int32_t nKey, std::int32_t nIndex,
+                                      std::int32_t& nEnt) const
+{
+    const std::int32_t nSize = m_nHashSize;
+    std::int32_t nStep = nIndex == 0 ? 1 : nSize - nIndex;
+    for (std::int32_t nProbes = 0; nProbes < nSize; nProbes++) {
+        nIndex -= nStep;
+        if (nIndex < 0)
+            nIndex += nSize;
+        std::int32_t nSlot = m_pHash[nIndex];
+        if (nSlot == nKey) {
+            nEnt = m_pCode[nIndex];
+            return SLOT_FOUND;
+        }
+        if (nSlot <= 0)
+            return nIndex;
+    }
+    return SLOT_NONE;
+}
+
+void CLzwCompressor::AddCode(std::int32_t nSlot, std::int32_t nKey)
+{
+    if (m_nNextCode < m_nMaxMaxCode) {
+        if (nSlot >= 0) {
+            m_pCode[nSlot] = static_cast<std::uint16_t>(m_nNextCode);
+            m_pHash[nSlot] = nKey;
+        }
+        m_nNextCode++;
+    } else if (m_nBytesIn >= m_nNextRatioCheck) {
+        CheckCompressionRatio();
+    }
+}
+
+void CLzwCompressor::CompressBytes(CLzwSource& source, std::int32_t& nEnt)
+{
+    const std::int32_t nSize = m_nHashSize;
+    const int nShift = m_nHashShift;
+    std::int32_t nPrefix = nEnt;
+    for (;;) {
+        const std::uint64_t nBase = m_nBytesIn;
+        std::size_t nAvail = 0;
+        const std::uint8_t* pData = source.Peek(nAvail);
+        if (nAvail == 0)
+            break;
+        for (std::size_t k = 0; k < nAvail; k++) {
+            std::int32_t c = pData[k];
+            std::int32_t nKey = (c << MAX_BITS) + nPrefix;
+            std::int32_t nIndex = (c << nShift) ^ nPrefix;
+            // The small tables are indexed past their end by large prefix codes: fold back.
+            if (nIndex >= nSize)
+                nIndex %= nSize;
+            std::int32_t nSlot = m_pHash[nIndex];
+            if (nSlot == nKey) {
+                nPrefix = m_pCode[nIndex];
+                continue;
+            }
+            if (nSlot >= 0) {
+                nIndex = FindSlot(nKey, nIndex, nPrefix);
+                if (nIndex == SLOT_FOUND)
+                    continue;
+            }
+            m_nBytesIn = nBase + k + 1;
+            PutCode(nPrefix);
+            nPrefix = c;
+            AddCode(nIndex, nKey);
+        }
+        m_nBytesIn = nBase + nAvail;
+        source.Skip(nAvail);
+    }
+    nEnt = nPrefix;
+}
+
+LzwResult CLzwCompressor::Run(CLzwSource& source)
+{
+    const std::uint8_t aHeader[3] = {0x1F, 0x9D, static_cast<std::uint8_t>(BLOCK_MODE | MAX_BITS)};
+    m_sink.Write(aHeader, sizeof aHeader);
+    std::int32_t nEnt = source.ReadByte();
+    ClearHashTable(static_cast<std::uint32_t>(m_nHashSize));
+    if (nEnt >= 0) {
+        CompressBytes(source, nEnt);
+        PutCode(nEnt);
+    }
+    FlushGroup();
+    bool bWritten = m_sink.Flush();
+    if (source.Failed())
+        return LZW_READ_ERROR;
+    if (!bWritten)
+        return LZW_WRITE_ERROR;
+    return m_nBytesOut > m_nBytesIn ? LZW_NO_SAVINGS : LZW_OK;
+}
+
+} // namespace
+
+bool CLzwTables::Allocate()
+{
+    m_pHash.reset(new (std::nothrow) std::int32_t[HASH_SLOTS]());
+    m_pCode.reset(new (std::nothrow) std::uint16_t[HASH_SLOTS]());
+    if (m_pHash && m_pCode)
+        return true;
+    m_pHash.reset();
+    m_pCode.reset();
+    return false;
+}
+
+std::uint32_t ChooseHashSize(std::uint64_t nFileSize)
+{
+    for (const CHashSizeRule& rule : HASH_SIZE_RULES)
+        if (nFileSize < rule.nBelow)
+            return rule.nSlots;
+    return HASH_SLOTS;
+}
+
+LzwResult LzwCompress(CLzwSource& source, CLzwSink& sink, CLzwTables& tables,
+                      std::uint32_t nHashSize)
+{
+    CLzwCompressor compressor(sink, tables, nHashSize);
+    return compressor.Run(source);
+}
+
+} // namespace lzw
