@@ -261,6 +261,11 @@ int StartProgram(const std::string& commandLine)
     return result;
 }
 
+std::string FindProgramFile(const std::string& name)
+{
+    return name.empty() ? std::string() : ResolveProgramName(name);
+}
+
 void SetProgramStartObserver(ProgramStartObserver observer)
 {
     Observer() = std::move(observer);

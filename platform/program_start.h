@@ -21,6 +21,11 @@ std::vector<std::string> SplitCommandArguments(const std::string& text);
 // started and the answer is 33.
 int StartProgram(const std::string& commandLine);
 
+// The file a program or library name stands for, found as StartProgram finds it (a path looked
+// up again without regard to case, .exe/.com dropped, .dll as lib*.so or *.so, a bare name on
+// PATH); empty when there is none.
+std::string FindProgramFile(const std::string& name);
+
 // Observer told of every start (the command line and the result), so the unattended backend can
 // write its exec events.
 using ProgramStartObserver = std::function<void(const std::string& commandLine, int result)>;
