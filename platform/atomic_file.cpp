@@ -75,6 +75,16 @@ mode_t NewFileMode(const std::string& path)
     return 0666 & ~mask;
 }
 
+// Makes the rename itself durable; a failure here loses nothing that the rename did not.
+void SyncDirectory(const std::string& dir)
+{
+    int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
 } // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& content, std::size_t limit)
@@ -109,8 +119,10 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& content)
     if (bOk && close(fd.m_nFd) != 0)
         bOk = false;
     fd.m_nFd = -1;
-    if (bOk && std::rename(tempPath.c_str(), target.c_str()) == 0)
+    if (bOk && std::rename(tempPath.c_str(), target.c_str()) == 0) {
+        SyncDirectory(dir);
         return true;
+    }
     unlink(tempPath.c_str());
     return false;
 }

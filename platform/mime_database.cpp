@@ -195,6 +195,21 @@ bool IsSafeTypeName(const std::string& type)
     return type.find_first_of("\\\"<>&") == std::string::npos;
 }
 
+bool ReadMimeComment(const std::string& lowered, std::string& comment)
+{
+    for (const std::string& dir : MimeDirectories()) {
+        std::string xml;
+        if (ReadWholeFile(JoinPath(dir, lowered + ".xml"), xml, MAX_MIME_FILE_BYTES) &&
+            FindPlainComment(xml, 0, xml.size(), comment))
+            return true;
+    }
+    for (const std::string& dir : MimeDirectories()) {
+        if (CommentFromPackages(dir, lowered, comment))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<std::string> MimeDirectories()
@@ -225,23 +240,31 @@ bool LookupMimeType(const std::string& extension, std::string& type)
     return true;
 }
 
+// Descriptions are remembered per set of folders and type: without the per-type files every
+// lookup would parse the multi-megabyte package file again. The cache is bounded.
 bool LookupMimeComment(const std::string& type, std::string& comment)
 {
     // The type comes from outside (a key path), so it may only name a file inside a mime folder.
     if (!IsSafeTypeName(type))
         return false;
+    constexpr std::size_t MAX_CACHED_COMMENTS = 4096;
+    static std::map<std::string, std::pair<bool, std::string>> cache;
     std::string lowered = AsciiLower(type);
-    for (const std::string& dir : MimeDirectories()) {
-        std::string xml;
-        if (ReadWholeFile(JoinPath(dir, lowered + ".xml"), xml, MAX_MIME_FILE_BYTES) &&
-            FindPlainComment(xml, 0, xml.size(), comment))
-            return true;
+    std::string key;
+    for (const std::string& dir : MimeDirectories())
+        key += dir + '\n';
+    key += lowered;
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        if (cache.size() >= MAX_CACHED_COMMENTS)
+            cache.clear();
+        std::string text;
+        bool bFound = ReadMimeComment(lowered, text);
+        found = cache.emplace(key, std::make_pair(bFound, text)).first;
     }
-    for (const std::string& dir : MimeDirectories()) {
-        if (CommentFromPackages(dir, lowered, comment))
-            return true;
-    }
-    return false;
+    if (found->second.first)
+        comment = found->second.second;
+    return found->second.first;
 }
 
 bool IsKnownMimeType(const std::string& type)
