@@ -1,0 +1,285 @@
+// The csplit run: arguments cut from a heap copy of the text, each one scanned ahead from the
+// current line to find its cut, then the input is taken back and copied into the next piece.
+#include "vostel/csplit/csplit.h"
+
+#include "common/report.h"
+#include "platform/dos_files.h"
+#include "vostel/csplit/csplit_io.h"
+#include "vostel/regex/regex.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// What one argument asks for: a cut before a line number or before a pattern's line.
+struct CCsplitCut {
+    bool bPattern = false;
+    bool bSkip = false;
+    std::int64_t nTarget = 0;
+    std::int64_t nOffset = 0;
+};
+
+enum CutResult { CUT_GO_ON, CUT_INPUT_ENDED, CUT_FAILED };
+
+class CCsplitRun {
+public:
+    explicit CCsplitRun(const CCsplitRequest& request) : m_request(request) {}
+    bool Run();
+
+private:
+    bool SplitArguments(char* pszCopy);
+    bool TakeArguments();
+    bool ProcessArguments();
+    bool BuildCut(const std::string& strArgument, CCsplitCut& cut);
+    bool BuildRepeat(std::size_t nIndex, CCsplitCut& cut, bool& bDone);
+    CutResult MakeCut(const CCsplitCut& cut);
+    std::int64_t ScanForCut(const CCsplitCut& cut, bool& bEnded);
+    bool CopyPiece(std::int64_t nCutLine, bool bSkip, bool& bEnded);
+
+    const CCsplitRequest& m_request;
+    std::vector<std::string> m_vArguments;
+    CTextInput m_input;
+    CCsplitLine m_line;
+    unsigned char m_aPattern[CSPLIT_PATTERN_BYTES] = {};
+    std::int64_t m_nCurrentLine = 1;
+    int m_nNextPiece = 0;
+};
+
+bool CCsplitRun::SplitArguments(char* pszCopy)
+{
+    int nCount = 0;
+    for (char* p = pszCopy; *p != '\0';) {
+        while (IsBlank(*p))
+            ++p;
+        if (*p == '\0')
+            break;
+        char* pStart = p;
+        while (*p != '\0' && !IsBlank(*p))
+            ++p;
+        if (++nCount > CSPLIT_MAX_ARGUMENTS) {
+            ReportMessage(CSPLIT_MSG_TOO_MANY);
+            return false;
+        }
+        m_vArguments.emplace_back(pStart, p);
+    }
+    m_vArguments.emplace_back(CSPLIT_LAST_ARGUMENT);
+    return true;
+}
+
+bool CCsplitRun::TakeArguments()
+{
+    const std::size_t nSize = m_request.strArguments.size() + 1;
+    std::unique_ptr<char[]> copy(new (std::nothrow) char[nSize]);
+    if (!copy) {
+        ReportMessage(CSPLIT_MSG_NO_MEMORY);
+        return false;
+    }
+    std::memcpy(copy.get(), m_request.strArguments.c_str(), nSize);
+    return SplitArguments(copy.get());
+}
+
+bool CCsplitRun::Run()
+{
+    if (!TakeArguments())
+        return false;
+    if (!m_input.Open(platform::ResolvePathNoCase(m_request.strFileName))) {
+        ReportMessage(CSPLIT_MSG_CANT_OPEN);
+        return false;
+    }
+    return ProcessArguments();
+}
+
+// A line number, /re/[offset] or %re%[offset]. A pattern that does not compile is reported as an
+// invalid token, so it is never matched half-built.
+bool CCsplitRun::BuildCut(const std::string& strArgument, CCsplitCut& cut)
+{
+    cut = CCsplitCut();
+    std::memset(m_aPattern, 0, sizeof m_aPattern);
+    const char cFirst = strArgument.empty() ? '\0' : strArgument[0];
+    if (cFirst != '/' && cFirst != '%') {
+        cut.nTarget = ParseCsplitNumber(strArgument.c_str());
+        return true;
+    }
+    cut.bPattern = true;
+    cut.bSkip = cFirst == '%';
+    const char* pszPattern = strArgument.c_str() + 1;
+    const char* pClose = std::strchr(pszPattern, cFirst);
+    if (pClose == nullptr ||
+        RegexCompile(pszPattern, m_aPattern, m_aPattern + sizeof m_aPattern, cFirst) == nullptr) {
+        ReportMessage(CSPLIT_MSG_INVALID_TOKEN);
+        return false;
+    }
+    if (pClose[1] != '\0')
+        cut.nOffset = ParseCsplitNumber(pClose + 1);
+    return true;
+}
+
+// {k}: k more of the argument before it. Sets bDone when the count has run out.
+bool CCsplitRun::BuildRepeat(std::size_t nIndex, CCsplitCut& cut, bool& bDone)
+{
+    if (nIndex == 0) {
+        ReportMessage(CSPLIT_MSG_INVALID_FIRST);
+        return false;
+    }
+    const std::int32_t nCount = ParseCsplitNumber(m_vArguments[nIndex].c_str() + 1);
+    const std::string& strPrevious = m_vArguments[nIndex - 1];
+    if (nCount < 0 || (nCount > 0 && !strPrevious.empty() && strPrevious[0] == '{')) {
+        ReportMessage(CSPLIT_MSG_INVALID_TOKEN);
+        return false;
+    }
+    bDone = nCount == 0;
+    if (bDone)
+        return true;
+    m_vArguments[nIndex] = "{" + std::to_string(nCount - 1) + "}";
+    if (!BuildCut(strPrevious, cut))
+        return false;
+    if (!cut.bPattern)
+        cut.nTarget += m_nCurrentLine; // every n lines from here
+    return true;
+}
+
+bool CCsplitRun::ProcessArguments()
+{
+    std::size_t nIndex = 0;
+    while (nIndex < m_vArguments.size()) {
+        const std::string& strArgument = m_vArguments[nIndex];
+        CCsplitCut cut;
+        const bool bRepeat = !strArgument.empty() && strArgument[0] == '{';
+        bool bDone = false;
+        if (bRepeat ? !BuildRepeat(nIndex, cut, bDone) : !BuildCut(strArgument, cut))
+            return false;
+        if (bDone) {
+            ++nIndex;
+            continue;
+        }
+        const std::int64_t nLineBefore = m_nCurrentLine;
+        const CutResult result = MakeCut(cut);
+        if (result != CUT_GO_ON)
+            return result == CUT_INPUT_ENDED;
+        // A repeat that moved nothing would do exactly the same again; stop repeating it.
+        if (bRepeat && m_nCurrentLine == nLineBefore)
+            m_vArguments[nIndex] = "{0}";
+        if (!bRepeat)
+            ++nIndex;
+    }
+    return true;
+}
+
+// Counts from the current line to the line the cut is made before. The input is left where
+// the scan stopped; the caller goes back.
+std::int64_t CCsplitRun::ScanForCut(const CCsplitCut& cut, bool& bEnded)
+{
+    std::int64_t nCount = m_nCurrentLine;
+    for (;; ++nCount) {
+        if (!m_input.ReadLine(m_line)) {
+            bEnded = true;
+            return nCount;
+        }
+        const bool bMatch = cut.bPattern ? RegexSearch(m_line.szText, m_aPattern) != 0
+                                         : nCount == cut.nTarget;
+        if (bMatch)
+            return nCount;
+    }
+}
+
+bool CCsplitRun::CopyPiece(std::int64_t nCutLine, bool bSkip, bool& bEnded)
+{
+    CPieceOutput piece;
+    std::string strName;
+    if (!bSkip) {
+        strName = FormatPieceName(m_request.strPrefix, m_request.nDigits, m_nNextPiece);
+        ++m_nNextPiece;
+        // a piece named like the input would destroy the text still to be read
+        if (strName.size() > CSPLIT_NAME_CHARS || m_input.IsSameFile(strName) || !piece.Create(strName)) {
+            ReportMessage(CSPLIT_MSG_CANT_CREATE);
+            return false;
+        }
+    }
+    for (; m_nCurrentLine < nCutLine; ++m_nCurrentLine) {
+        if (!m_input.ReadLine(m_line)) {
+            bEnded = true;
+            break;
+        }
+        if (!bSkip)
+            piece.WriteLine(m_line);
+    }
+    if (!bSkip && piece.Close() == 0) {
+        std::remove(strName.c_str());
+        --m_nNextPiece; // the next piece takes this number
+    }
+    return true;
+}
+
+CutResult CCsplitRun::MakeCut(const CCsplitCut& cut)
+{
+    const std::uint64_t nRemembered = m_input.Tell();
+    bool bEnded = false;
+    const std::int64_t nCount = ScanForCut(cut, bEnded);
+    // Past the end the offset is not applied, so the rest of the input still goes into this piece.
+    std::int64_t nCutLine = bEnded ? nCount : nCount + cut.nOffset;
+    if (nCutLine < m_nCurrentLine)
+        nCutLine = nCount;
+    if (!m_input.Seek(nRemembered))
+        return CUT_INPUT_ENDED;
+    if (!CopyPiece(nCutLine, cut.bSkip, bEnded))
+        return CUT_FAILED;
+    return bEnded ? CUT_INPUT_ENDED : CUT_GO_ON;
+}
+
+} // namespace
+
+const char* CheckCsplitFields(const std::string& strFileName, const std::string& strArguments)
+{
+    if (strFileName.empty())
+        return CSPLIT_MSG_NO_FILENAME;
+    if (strArguments.empty())
+        return CSPLIT_MSG_NO_ARGUMENT;
+    return nullptr;
+}
+
+std::string FormatPieceName(const std::string& strPrefix, int nDigits, int nNumber)
+{
+    if (nDigits < CSPLIT_MIN_DIGITS)
+        nDigits = CSPLIT_MIN_DIGITS;
+    if (nDigits > CSPLIT_MAX_DIGITS)
+        nDigits = CSPLIT_MAX_DIGITS;
+    char szNumber[32];
+    std::snprintf(szNumber, sizeof szNumber, "%.*d", nDigits, nNumber);
+    return strPrefix + szNumber;
+}
+
+std::int32_t ParseCsplitNumber(const char* pszText)
+{
+    const char* p = pszText;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    const bool bNegative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    std::int64_t nValue = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        nValue = nValue * 10 + (*p - '0');
+        if (nValue > static_cast<std::int64_t>(INT32_MAX) + 1)
+            nValue = static_cast<std::int64_t>(INT32_MAX) + 1;
+    }
+    if (bNegative)
+        nValue = -nValue;
+    if (nValue > INT32_MAX)
+        nValue = INT32_MAX;
+    return static_cast<std::int32_t>(nValue);
+}
+
+bool RunCsplit(const CCsplitRequest& request)
+{
+    CCsplitRun run(request);
+    return run.Run();
+}

@@ -1,0 +1,141 @@
+// Text-mode reading and writing for csplit (see csplit_io.h). The input is read in binary blocks
+// and translated here, so a remembered position is a plain byte offset that Seek can return to.
+#include "vostel/csplit/csplit_io.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::size_t INPUT_BLOCK = 64 * 1024;
+constexpr int CTRL_Z = 0x1a;
+
+} // namespace
+
+bool CTextInput::Open(const std::string& strPath)
+{
+    m_file.reset(std::fopen(strPath.c_str(), "rb"));
+    if (!m_file)
+        return false;
+    struct stat status {};
+    if (fstat(fileno(m_file.get()), &status) != 0 || S_ISDIR(status.st_mode)) {
+        m_file.reset();
+        return false;
+    }
+    m_nDevice = status.st_dev;
+    m_nInode = status.st_ino;
+    m_vBuffer.resize(INPUT_BLOCK);
+    m_nPos = m_nFill = 0;
+    m_nBufferOffset = 0;
+    return true;
+}
+
+bool CTextInput::IsSameFile(const std::string& strPath) const
+{
+    struct stat status {};
+    return stat(strPath.c_str(), &status) == 0 && status.st_dev == m_nDevice &&
+           status.st_ino == m_nInode;
+}
+
+// At least nBytes unread bytes in the buffer, unless the file ends first.
+bool CTextInput::EnsureAvailable(std::size_t nBytes)
+{
+    if (m_nFill - m_nPos >= nBytes)
+        return true;
+    const std::size_t nKept = m_nFill - m_nPos;
+    std::memmove(m_vBuffer.data(), m_vBuffer.data() + m_nPos, nKept);
+    m_nBufferOffset += m_nPos;
+    m_nPos = 0;
+    m_nFill = nKept;
+    m_nFill += std::fread(m_vBuffer.data() + nKept, 1, m_vBuffer.size() - nKept, m_file.get());
+    return m_nFill >= nBytes;
+}
+
+// The next character in text mode, or -1 at the end. A Ctrl-Z is left unread, so it ends the
+// input again after a Seek to before it.
+int CTextInput::NextCharacter()
+{
+    if (!EnsureAvailable(1))
+        return -1;
+    const int c = static_cast<unsigned char>(m_vBuffer[m_nPos]);
+    if (c == CTRL_Z)
+        return -1;
+    if (c == '\r' && EnsureAvailable(2) && m_vBuffer[m_nPos + 1] == '\n') {
+        m_nPos += 2;
+        return '\n';
+    }
+    ++m_nPos;
+    return c;
+}
+
+// A line of exactly 511 characters keeps its own line end rather than making an empty line.
+void CTextInput::ConsumeLineEnd(CCsplitLine& line)
+{
+    if (!EnsureAvailable(1))
+        return;
+    if (m_vBuffer[m_nPos] == '\n') {
+        ++m_nPos;
+        line.bNewline = true;
+    } else if (m_vBuffer[m_nPos] == '\r' && EnsureAvailable(2) && m_vBuffer[m_nPos + 1] == '\n') {
+        m_nPos += 2;
+        line.bNewline = true;
+    }
+}
+
+bool CTextInput::ReadLine(CCsplitLine& line)
+{
+    line.nLength = 0;
+    line.bNewline = false;
+    for (;;) {
+        const int c = NextCharacter();
+        if (c < 0)
+            break;
+        if (c == '\n') {
+            line.bNewline = true;
+            break;
+        }
+        line.szText[line.nLength++] = static_cast<char>(c);
+        if (line.nLength == CSPLIT_LINE_CHARS) {
+            ConsumeLineEnd(line);
+            break;
+        }
+    }
+    line.szText[line.nLength] = '\0';
+    return line.nLength > 0 || line.bNewline;
+}
+
+bool CTextInput::Seek(std::uint64_t nOffset)
+{
+    if (nOffset >= m_nBufferOffset && nOffset <= m_nBufferOffset + m_nFill) {
+        m_nPos = static_cast<std::size_t>(nOffset - m_nBufferOffset);
+        return true;
+    }
+    if (fseeko(m_file.get(), static_cast<off_t>(nOffset), SEEK_SET) != 0)
+        return false;
+    m_nBufferOffset = nOffset;
+    m_nPos = m_nFill = 0;
+    return true;
+}
+
+bool CPieceOutput::Create(const std::string& strPath)
+{
+    m_file.reset(std::fopen(strPath.c_str(), "wb"));
+    m_nBytes = 0;
+    return static_cast<bool>(m_file);
+}
+
+void CPieceOutput::WriteLine(const CCsplitLine& line)
+{
+    std::fwrite(line.szText, 1, static_cast<std::size_t>(line.nLength), m_file.get());
+    m_nBytes += static_cast<std::uint64_t>(line.nLength);
+    if (line.bNewline) {
+        std::fwrite("\r\n", 1, 2, m_file.get());
+        m_nBytes += 2;
+    }
+}
+
+std::uint64_t CPieceOutput::Close()
+{
+    m_file.reset();
+    return m_nBytes;
+}
