@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -145,13 +146,20 @@ void DecodeData(calbrin::CTextInput& file, calbrin::COutputFile& output)
     }
 }
 
-bool DecodeOneFile(calbrin::CTextInput& file, unsigned nMode, const std::string& recorded)
+bool IsInputFile(const std::string& path, const struct stat& input)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && st.st_dev == input.st_dev && st.st_ino == input.st_ino;
+}
+
+bool DecodeOneFile(calbrin::CTextInput& file, const struct stat& input, unsigned nMode, const std::string& recorded)
 {
     std::string dosName = MakeDosFileName(recorded);
     std::string path = MakeDecodedPath(dosName);
     calbrin::COutputFile output;
-    // A link already lying in the directory must not carry the output elsewhere.
-    if (path.empty() || !output.OpenDirect(path, true)) {
+    // Truncating the input while it is read would lose the rest of it; a link already lying in
+    // the directory must not carry the output elsewhere.
+    if (path.empty() || IsInputFile(path, input) || !output.OpenDirect(path, true)) {
         ReportMessage("cant create file " + dosName);
         return false;
     }
@@ -209,8 +217,12 @@ CTextInput::~CTextInput()
 bool CTextInput::Open(const std::string& path)
 {
     m_nFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    m_buffer.resize(1 << 20);
-    return m_nFd >= 0;
+    if (m_nFd < 0)
+        return false;
+    struct stat st {};
+    std::size_t nSize = fstat(m_nFd, &st) == 0 ? static_cast<std::size_t>(st.st_size) + 1 : 0;
+    m_buffer.resize(std::clamp<std::size_t>(nSize, 4096, 1 << 20));
+    return true;
 }
 
 bool CTextInput::Refill()
@@ -357,7 +369,9 @@ bool UuencodeFile(const std::string& input, const std::string& recordedName, con
 int UudecodeFile(const std::string& input)
 {
     calbrin::CTextInput file;
-    if (!file.Open(platform::ResolvePathNoCase(input))) {
+    std::string inputPath = platform::ResolvePathNoCase(input);
+    struct stat inputStatus {};
+    if (!file.Open(inputPath) || stat(inputPath.c_str(), &inputStatus) != 0) {
         ReportMessage("cant open input file");
         return 0;
     }
@@ -367,7 +381,7 @@ int UudecodeFile(const std::string& input)
     std::string name;
     while (FindHeader(file, nMode, name)) {
         bHeaderSeen = true;
-        if (!DecodeOneFile(file, nMode, name))
+        if (!DecodeOneFile(file, inputStatus, nMode, name))
             return nFiles;
         ++nFiles;
     }

@@ -248,6 +248,15 @@ TEST_F(Uucode, LongDataLineIsCutAtSixtyTwo)
     EXPECT_EQ(ReadBytes("m.txt"), std::string(45, 'q') + "A");
 }
 
+TEST_F(Uucode, DecodedNameThatIsTheInputIsRefused)
+{
+    std::string input = "begin 644 self.uue\n!00\n \nend\n";
+    WriteBytes("self.uue", input);
+    EXPECT_EQ(UudecodeFile("self.uue"), 0);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"cant create file self.uue"});
+    EXPECT_EQ(ReadBytes("self.uue"), input);
+}
+
 TEST_F(Uucode, DecodeCannotOpenInput)
 {
     EXPECT_EQ(UudecodeFile("missing.uue"), 0);
