@@ -40,7 +40,29 @@ function(corvane_fuzzer name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  # A deferred call expands its arguments late, so the name is spelled into the code now.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL corvane_default_fuzz_test [[${name}]])")
 endfunction()
+
+# Runs a fuzzer for a bounded time under CTest, unless its folder registered its own test of that
+# name. Seeds come from the folder's corpus/ or seeds/; libFuzzer writes into a copy of them.
+function(corvane_default_fuzz_test name)
+  if(TEST ${name})
+    return()
+  endif()
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  foreach(seeds corpus seeds)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${seeds})
+      file(COPY ${CMAKE_CURRENT_SOURCE_DIR}/${seeds}/ DESTINATION ${corpus})
+    endif()
+  endforeach()
+  add_test(NAME ${name}
+    COMMAND ${name} -max_total_time=${CORVANE_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
+
+set(CORVANE_FUZZ_SECONDS 30 CACHE STRING "Seconds each fuzz target runs under CTest")
 
 # A benchmark executable from every .cpp file of the current folder.
 function(corvane_bench name)
