@@ -84,6 +84,8 @@ public:
     virtual int ExitInstance() { return 0; }
 
     void AddDocTemplate(std::unique_ptr<CSingleDocTemplate> pTemplate);
+    // Deletes the template with its document, frame and view (done when the program ends).
+    void ReleaseDocuments();
     CSingleDocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
 
     // Built-in commands: File > New, File > Open, File > Print Setup, Exit. Derived applications

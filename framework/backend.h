@@ -36,6 +36,7 @@ public:
     // HELP_CONTENTS, or HELP_CONTEXT with the context number.
     virtual void ShowHelp(const std::string& helpFile, unsigned nCommand, std::uint32_t nContext) = 0;
     virtual bool SetClipboardText(const std::string& text) = 0;
+    virtual bool EmptyClipboard() { return true; }
     virtual void SetWaitCursor(bool bOn) {}
 
     virtual void FrameCreated(CFrameWnd& frame) {}
@@ -57,6 +58,13 @@ public:
     // Exit status of the whole run (the script backend's 3 after an error), given the program's.
     virtual int ExitStatus(int nProgramStatus) { return nProgramStatus; }
 };
+
+// Start-up shared by the backends: command-line text (arguments joined by single blanks), program
+// path, help file, and ReportMessage/AskQuestion bound to message boxes.
+void PrepareApplication(CWinApp& app, int argc, char** argv);
+// InitInstance, the message loop while a main window exists, ExitInstance, then the documents are
+// released. Answers the backend's exit status.
+int RunPreparedApplication(CWinApp& app);
 
 // The installed backend; a do-nothing one (Cancel and No to everything) until one is installed.
 CBackend& GetBackend();

@@ -37,6 +37,7 @@ public:
     CView* m_pView = nullptr;
 
 protected:
+    friend class CSingleDocTemplate; // sets and restores the default title without a caption update
     std::string m_strTitle;
     std::string m_strPathName;
     bool m_bModified = false;
@@ -115,8 +116,8 @@ public:
     int GetFillId() const { return m_nFillId; }
     int GetTemplateId() const { return m_nTemplateId; }
 
-    // A list change of the program: the backend hears that the view's text changed.
-    void ListChanged();
+    // A list change of the program also tells the backend that the view's text changed.
+    void ControlChanged(int nIndex) override;
 
 protected:
     int m_nTemplateId;

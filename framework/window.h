@@ -155,8 +155,12 @@ public:
     void SetWindowText(const std::string& text);
     const std::string& GetWindowText() const { return m_strCaption; }
 
+    // The radio group of control nIndex: a run of consecutive radio buttons, a STYLE_GROUP button
+    // starting a new one. False when nIndex is not a radio button.
+    bool RadioGroupRange(int nIndex, int& nFirst, int& nLast) const;
+
     // Called after the program changed control nIndex, so the backend can show it.
-    void ControlChanged(int nIndex);
+    virtual void ControlChanged(int nIndex);
     // The user changed control nIndex through the backend: text, check or selection.
     virtual void OnControlNotify(int nIndex, NotifyCode nCode) {}
 
