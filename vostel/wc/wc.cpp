@@ -21,7 +21,7 @@ namespace {
 
 constexpr int CHUNK_MAX = 511; // fgets with a 512-byte buffer
 constexpr unsigned char CTRL_Z = 26;
-constexpr std::size_t READ_SIZE = 1 << 20;
+constexpr std::size_t READ_SIZE = 1 << 16;
 
 bool IsSeparator(unsigned char c)
 {
