@@ -44,6 +44,7 @@ private:
     std::string m_strPath;
     std::FILE* m_pFile = nullptr;
     bool m_bKeep = false;
+    bool m_bRemovable = false; // a device or pipe named as output is never deleted
 };
 
 COutputFile::~COutputFile()
@@ -59,17 +60,21 @@ void COutputFile::Discard()
     if (m_pFile != nullptr)
         std::fclose(m_pFile);
     m_pFile = nullptr;
-    if (!m_strPath.empty())
+    if (m_bRemovable)
         std::remove(m_strPath.c_str());
     m_strPath.clear();
+    m_bRemovable = false;
 }
 
 bool COutputFile::OpenNamed(const std::string& strPath)
 {
     m_pFile = std::fopen(strPath.c_str(), "wb");
-    if (m_pFile != nullptr)
-        m_strPath = strPath;
-    return m_pFile != nullptr;
+    if (m_pFile == nullptr)
+        return false;
+    m_strPath = strPath;
+    struct stat status {};
+    m_bRemovable = fstat(fileno(m_pFile), &status) == 0 && S_ISREG(status.st_mode);
+    return true;
 }
 
 bool COutputFile::OpenTemporary(const std::string& strDir)
@@ -79,6 +84,7 @@ bool COutputFile::OpenTemporary(const std::string& strDir)
         m_strPath.clear();
         return false;
     }
+    m_bRemovable = true;
     m_pFile = fdopen(nFd, "wb");
     if (m_pFile != nullptr)
         return true;

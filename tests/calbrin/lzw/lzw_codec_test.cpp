@@ -1,0 +1,272 @@
+// The .Z coder in memory: round trips, the hash sizes, the small tables kept in bounds, streams of
+// every width and mode, hostile streams, and byte equality with the peer compress where our rules
+// agree with it.
+#include "tests/calbrin/lzw/lzw_test_support.h"
+
+#include <algorithm>
+#include <numeric>
+
+using namespace lzw_test;
+
+namespace {
+
+CBytes Repeat(const CBytes& block, int nTimes)
+{
+    CBytes data;
+    for (int i = 0; i < nTimes; i++)
+        data.insert(data.end(), block.begin(), block.end());
+    return data;
+}
+
+CBytes AllByteValues()
+{
+    CBytes data(256);
+    std::iota(data.begin(), data.end(), 0);
+    return data;
+}
+
+CBytes Concat(std::initializer_list<CBytes> parts)
+{
+    CBytes data;
+    for (const CBytes& part : parts)
+        data.insert(data.end(), part.begin(), part.end());
+    return data;
+}
+
+struct CRoundTripCase {
+    const char* pszName;
+    CBytes input;
+    lzw::LzwResult eExpected;
+};
+
+std::vector<CRoundTripCase> RoundTripCases()
+{
+    return {
+        {"empty", {}, lzw::LZW_NO_SAVINGS},
+        {"one byte", ToBytes("x"), lzw::LZW_NO_SAVINGS},
+        {"three bytes", ToBytes("abc"), lzw::LZW_NO_SAVINGS},
+        {"1000 a", CBytes(1000, 'a'), lzw::LZW_OK},
+        {"all byte values", Repeat(AllByteValues(), 40), lzw::LZW_OK},
+        {"text", TextBytes(200000, 1), lzw::LZW_OK},
+        {"random", RandomBytes(100000, 2), lzw::LZW_NO_SAVINGS},
+        {"zeros", CBytes(3000000, 0), lzw::LZW_OK},
+        // Text, then noise, then text again: the table fills, the ratio falls, clears follow.
+        {"clears", Concat({TextBytes(1200000, 3), RandomBytes(700000, 4), TextBytes(800000, 5)}),
+         lzw::LZW_OK},
+    };
+}
+
+TEST(LzwCodec, RoundTrips)
+{
+    for (const CRoundTripCase& test : RoundTripCases()) {
+        SCOPED_TRACE(test.pszName);
+        CBytes compressed;
+        EXPECT_EQ(CompressMemory(test.input, compressed), test.eExpected);
+        ASSERT_GE(compressed.size(), 3u);
+        EXPECT_EQ(compressed[0], 0x1F);
+        EXPECT_EQ(compressed[1], 0x9D);
+        EXPECT_EQ(compressed[2], 0x90);
+        CBytes restored;
+        lzw::LzwResult eBack = DecompressMemory(compressed, restored);
+        if (test.input.empty()) {
+            EXPECT_EQ(eBack, lzw::LZW_CORRUPT); // a header alone holds no code
+            continue;
+        }
+        EXPECT_EQ(eBack, lzw::LZW_OK);
+        EXPECT_TRUE(restored == test.input);
+    }
+}
+
+TEST(LzwCodec, ThousandLettersShrink)
+{
+    CBytes compressed;
+    ASSERT_EQ(CompressMemory(CBytes(1000, 'a'), compressed), lzw::LZW_OK);
+    EXPECT_LT(compressed.size(), 100u);
+}
+
+TEST(LzwCodec, HashSizeFollowsFileSize)
+{
+    const std::pair<std::uint64_t, std::uint32_t> cases[] = {
+        {0, 5003},       {4095, 5003},   {4096, 9001},   {8191, 9001},   {8192, 18013},
+        {16383, 18013},  {16384, 35023}, {32767, 35023}, {32768, 50021}, {46999, 50021},
+        {47000, 69001},  {1u << 30, 69001},
+    };
+    for (const auto& [nSize, nSlots] : cases)
+        EXPECT_EQ(lzw::ChooseHashSize(nSize), nSlots) << nSize;
+}
+
+// Incompressible inputs just below the top of each size class drive the slot index of the small
+// tables past their end; the stream must still be what a table of full size gives.
+TEST(LzwCodec, SmallTablesMatchFullTable)
+{
+    const std::size_t sizes[] = {4095, 8191, 16383, 32767, 46999};
+    for (std::size_t nSize : sizes) {
+        SCOPED_TRACE(nSize);
+        CBytes input = RandomBytes(nSize, static_cast<unsigned>(nSize));
+        CBytes small;
+        CompressMemory(input, small);
+        lzw::CLzwTables tables;
+        ASSERT_TRUE(tables.Allocate());
+        lzw::CLzwSource source(input.data(), input.size());
+        CBytes full;
+        lzw::CLzwSink sink(full, SIZE_MAX);
+        lzw::LzwCompress(source, sink, tables, lzw::HASH_SLOTS);
+        EXPECT_TRUE(small == full);
+        CBytes restored;
+        ASSERT_EQ(DecompressMemory(small, restored), lzw::LZW_OK);
+        EXPECT_TRUE(restored == input);
+    }
+}
+
+// Our compressor writes 16 bits with block mode only; the reference encoder writes the rest,
+// with clears at odd places, and gzip confirms the reference streams are well formed.
+TEST(LzwCodec, DecodesEveryWidthAndMode)
+{
+    const CBytes input = Concat({TextBytes(150000, 7), RandomBytes(30000, 8)});
+    for (int nBits = 9; nBits <= 16; nBits++) {
+        for (int nMode = 0; nMode < 3; nMode++) {
+            SCOPED_TRACE(testing::Message() << nBits << " bits, mode " << nMode);
+            CBytes stream = ReferenceCompress(input, nBits, nMode > 0, nMode == 2 ? 3001 : 0);
+            CBytes restored;
+            ASSERT_EQ(DecompressMemory(stream, restored), lzw::LZW_OK);
+            EXPECT_TRUE(restored == input);
+        }
+    }
+}
+
+struct CHostileCase {
+    const char* pszName;
+    CBytes stream;
+    lzw::LzwResult eExpected;
+};
+
+// A clear followed by codes that make a fresh entry point into stale ones builds a prefix loop.
+CBytes LoopingStream()
+{
+    std::vector<std::int32_t> vecCodes = {'a'};
+    for (int nCode = 257; nCode <= 300; nCode++)
+        vecCodes.push_back(nCode);
+    for (int nCode : {256, int('b'), 300, 258, 259})
+        vecCodes.push_back(nCode);
+    return PackCodes(vecCodes, 16, true);
+}
+
+TEST(LzwCodec, HostileStreams)
+{
+    const CHostileCase cases[] = {
+        {"header only", {0x1F, 0x9D, 0x90}, lzw::LZW_CORRUPT},
+        {"no flags byte", {0x1F, 0x9D}, lzw::LZW_CORRUPT},
+        {"17 bits", {0x1F, 0x9D, 0x91, 0x41, 0x00}, lzw::LZW_TOO_MANY_BITS},
+        {"31 bits", {0x1F, 0x9D, 0x1F, 0x41, 0x00}, lzw::LZW_TOO_MANY_BITS},
+        {"wrong magic", ToBytes("plain text"), lzw::LZW_NOT_COMPRESSED},
+        {"empty", {}, lzw::LZW_NOT_COMPRESSED},
+        {"one stray byte", {0x1F, 0x9D, 0x90, 0x41}, lzw::LZW_CORRUPT},
+        {"prefix loop", LoopingStream(), lzw::LZW_CORRUPT},
+    };
+    for (const CHostileCase& test : cases) {
+        SCOPED_TRACE(test.pszName);
+        CBytes restored;
+        EXPECT_EQ(DecompressMemory(test.stream, restored), test.eExpected);
+    }
+}
+
+// Garbage after a good header: whatever comes out, it is bounded and nothing breaks.
+TEST(LzwCodec, GarbageStreamsStayBounded)
+{
+    for (unsigned nSeed = 0; nSeed < 40; nSeed++) {
+        CBytes stream = RandomBytes(2000 + nSeed * 97, nSeed);
+        stream[0] = 0x1F;
+        stream[1] = 0x9D;
+        stream[2] = static_cast<std::uint8_t>(nSeed % 2 ? 0x90 : 0x0C + nSeed % 5);
+        CBytes restored;
+        lzw::LzwResult eResult = DecompressMemory(stream, restored, 64u << 20);
+        EXPECT_TRUE(eResult == lzw::LZW_OK || eResult == lzw::LZW_CORRUPT);
+        // At most one byte more per code than the code before it.
+        std::size_t nCodes = stream.size() * 8 / 9 + 1;
+        EXPECT_LE(restored.size(), nCodes * (nCodes + 3) / 2);
+    }
+}
+
+TEST(LzwCodec, MemorySinkLimitIsAWriteError)
+{
+    CBytes compressed;
+    ASSERT_EQ(CompressMemory(CBytes(1000000, 'z'), compressed), lzw::LZW_OK);
+    CBytes restored;
+    EXPECT_EQ(DecompressMemory(compressed, restored, 1000), lzw::LZW_WRITE_ERROR);
+}
+
+class CPeerTest : public CLzwDirTest {
+protected:
+    CBytes PeerCompress(const CBytes& input, int nBits = 16)
+    {
+        WriteBytes("peer.in", input);
+        EXPECT_EQ(RunPeer("compress -f -b " + std::to_string(nBits) + " -c < peer.in > peer.Z"), 0);
+        return ReadBytes("peer.Z");
+    }
+    CBytes PeerDecompress(const std::string& strTool, const CBytes& stream)
+    {
+        WriteBytes("peer.Z", stream);
+        EXPECT_EQ(RunPeer(strTool + " -d -c < peer.Z > peer.out"), 0);
+        return ReadBytes("peer.out");
+    }
+};
+
+// No clear happens in these (the table never fills, or the ratio keeps rising once it is full),
+// so every rule we follow is one the peer follows as well. (The peer keeps the table when the
+// ratio merely holds; we clear then, so long inputs differ.)
+TEST_F(CPeerTest, SameBytesAsPeerWithoutClears)
+{
+    const std::pair<const char*, CBytes> cases[] = {
+        {"1000 a", CBytes(1000, 'a')},
+        {"three bytes", ToBytes("abc")},
+        {"text", TextBytes(150000, 11)},
+        {"random small class", RandomBytes(4095, 12)},
+        {"random mid class", RandomBytes(46999, 13)},
+        {"all byte values", Repeat(AllByteValues(), 300)},
+        {"full table, rising ratio", Repeat(RandomBytes(60000, 14), 4)},
+    };
+    for (const auto& [pszName, input] : cases) {
+        SCOPED_TRACE(pszName);
+        CBytes ours;
+        CompressMemory(input, ours);
+        EXPECT_TRUE(ours == PeerCompress(input));
+    }
+}
+
+TEST_F(CPeerTest, PeersReadOurStreams)
+{
+    for (const CRoundTripCase& test : RoundTripCases()) {
+        if (test.input.empty())
+            continue;
+        SCOPED_TRACE(test.pszName);
+        CBytes ours;
+        CompressMemory(test.input, ours);
+        EXPECT_TRUE(PeerDecompress("compress", ours) == test.input);
+        EXPECT_TRUE(PeerDecompress("gzip", ours) == test.input);
+    }
+}
+
+TEST_F(CPeerTest, WeReadPeerStreams)
+{
+    const CBytes input = Concat({TextBytes(700000, 21), RandomBytes(300000, 22), TextBytes(300000, 23)});
+    for (int nBits = 10; nBits <= 16; nBits++) {
+        SCOPED_TRACE(nBits);
+        CBytes restored;
+        ASSERT_EQ(DecompressMemory(PeerCompress(input, nBits), restored), lzw::LZW_OK);
+        EXPECT_TRUE(restored == input);
+    }
+}
+
+TEST_F(CPeerTest, GzipReadsReferenceStreams)
+{
+    const CBytes input = TextBytes(120000, 31);
+    for (int nBits = 9; nBits <= 16; nBits++) {
+        for (bool bBlock : {false, true}) {
+            SCOPED_TRACE(testing::Message() << nBits << " bits, block " << bBlock);
+            EXPECT_TRUE(PeerDecompress("gzip", ReferenceCompress(input, nBits, bBlock, bBlock ? 2500 : 0)) ==
+                        input);
+        }
+    }
+}
+
+} // namespace

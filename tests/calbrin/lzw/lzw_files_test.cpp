@@ -1,0 +1,166 @@
+// Compress and Uncompress on files: in place through a temporary, an explicit output, the
+// messages of every failure with the input left as it was, and files shared with the peers.
+#include "tests/calbrin/lzw/lzw_test_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace lzw_test;
+
+namespace {
+
+using CLzwFilesTest = CLzwDirTest;
+
+TEST_F(CLzwFilesTest, InPlaceRoundTripKeepsNameAndPermissions)
+{
+    const CBytes original = TextBytes(60000, 1);
+    WriteBytes("script.sh", original);
+    chmod("script.sh", 0751);
+    EXPECT_EQ(CompressFiles(false, "script.sh", ""), 1);
+    CBytes compressed = ReadBytes("script.sh");
+    ASSERT_GE(compressed.size(), 3u);
+    EXPECT_EQ(compressed[0], 0x1F);
+    EXPECT_EQ(compressed[2], 0x90);
+    EXPECT_LT(compressed.size(), original.size());
+    EXPECT_EQ(PermissionBits("script.sh"), 0751u);
+    EXPECT_EQ(CompressFiles(true, "script.sh", ""), 1);
+    EXPECT_TRUE(ReadBytes("script.sh") == original);
+    EXPECT_EQ(PermissionBits("script.sh"), 0751u);
+    EXPECT_TRUE(m_vecMessages.empty());
+    EXPECT_TRUE(Temporaries().empty());
+}
+
+TEST_F(CLzwFilesTest, InPlaceInASubdirectory)
+{
+    std::filesystem::create_directory("sub");
+    WriteBytes("sub/a.txt", CBytes(1000, 'a'));
+    EXPECT_TRUE(CompressOneFile(false, "sub/a.txt", ""));
+    EXPECT_TRUE(CompressOneFile(true, "sub/a.txt", ""));
+    EXPECT_TRUE(ReadBytes("sub/a.txt") == CBytes(1000, 'a'));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("sub"), {}), 1);
+}
+
+struct CFailureCase {
+    const char* pszName;
+    bool bUncompress;
+    CBytes content;
+    const char* pszMessage;
+};
+
+TEST_F(CLzwFilesTest, FailuresLeaveTheInputAlone)
+{
+    const CFailureCase cases[] = {
+        {"empty", false, {}, "No savings - file unchanged"},
+        {"one byte", false, ToBytes("x"), "No savings - file unchanged"},
+        {"random", false, RandomBytes(5000, 3), "No savings - file unchanged"},
+        {"17 bits", true, {0x1F, 0x9D, 0x91, 0x12, 0x34},
+         "in.z: compressed with 17 bits, can only handle 16 bits"},
+        {"header only", true, {0x1F, 0x9D, 0x90}, "in.z: file corrupt - cannot uncompress!"},
+        {"not compressed", true, ToBytes("hello\n"), "file not in compressed format"},
+    };
+    for (const CFailureCase& test : cases) {
+        SCOPED_TRACE(test.pszName);
+        m_vecMessages.clear();
+        WriteBytes("in.z", test.content);
+        EXPECT_EQ(CompressFiles(test.bUncompress, "in.z", ""), 0);
+        EXPECT_EQ(m_vecMessages, std::vector<std::string>{test.pszMessage});
+        EXPECT_TRUE(ReadBytes("in.z") == test.content);
+        EXPECT_TRUE(Temporaries().empty());
+        // With a named output the output goes too.
+        m_vecMessages.clear();
+        EXPECT_EQ(CompressFiles(test.bUncompress, "in.z", "out.bin"), 0);
+        EXPECT_EQ(m_vecMessages, std::vector<std::string>{test.pszMessage});
+        EXPECT_FALSE(std::filesystem::exists("out.bin"));
+    }
+}
+
+TEST_F(CLzwFilesTest, SeveralNamesIgnoreTheOutputName)
+{
+    WriteBytes("a.txt", CBytes(2000, 'a'));
+    WriteBytes("b.txt", TextBytes(3000, 2));
+    EXPECT_EQ(CompressFiles(false, "a.txt b.txt", "out.Z"), 2);
+    EXPECT_FALSE(std::filesystem::exists("out.Z"));
+    EXPECT_EQ(CompressFiles(true, "*.txt", "out.Z"), 2);
+    EXPECT_TRUE(ReadBytes("a.txt") == CBytes(2000, 'a'));
+    EXPECT_TRUE(ReadBytes("b.txt") == TextBytes(3000, 2));
+    EXPECT_FALSE(std::filesystem::exists("out.Z"));
+}
+
+TEST_F(CLzwFilesTest, OneNameWithOutputKeepsTheInput)
+{
+    const CBytes original = TextBytes(20000, 4);
+    WriteBytes("a.txt", original);
+    EXPECT_EQ(CompressFiles(false, "a.txt", "a.Z"), 1);
+    EXPECT_TRUE(ReadBytes("a.txt") == original);
+    EXPECT_EQ(CompressFiles(true, "a.Z", "back.txt"), 1);
+    EXPECT_TRUE(ReadBytes("back.txt") == original);
+    EXPECT_TRUE(Temporaries().empty());
+}
+
+// An output that names the input itself would be read while it is overwritten.
+TEST_F(CLzwFilesTest, OutputNamingTheInputGoesInPlace)
+{
+    const CBytes original = TextBytes(20000, 5);
+    WriteBytes("a.txt", original);
+    EXPECT_EQ(CompressFiles(false, "a.txt", "./a.txt"), 1);
+    EXPECT_NE(ReadBytes("a.txt"), original);
+    EXPECT_EQ(CompressFiles(true, "a.txt", "a.txt"), 1);
+    EXPECT_TRUE(ReadBytes("a.txt") == original);
+    EXPECT_TRUE(Temporaries().empty());
+}
+
+TEST_F(CLzwFilesTest, SymbolicLinkIsFollowed)
+{
+    const CBytes original = TextBytes(9000, 6);
+    WriteBytes("real.txt", original);
+    ASSERT_EQ(symlink("real.txt", "link.txt"), 0);
+    EXPECT_EQ(CompressFiles(false, "link.txt", ""), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink("link.txt"));
+    EXPECT_EQ(ReadBytes("real.txt")[0], 0x1F);
+    EXPECT_EQ(CompressFiles(true, "link.txt", ""), 1);
+    EXPECT_TRUE(ReadBytes("real.txt") == original);
+}
+
+TEST_F(CLzwFilesTest, OpenAndWriteFailures)
+{
+    WriteBytes("a.txt", CBytes(5000, 'q'));
+    EXPECT_EQ(CompressFiles(false, "a.txt", "missing/dir/a.Z"), 0);
+    EXPECT_EQ(CompressFiles(false, "a.txt", "/dev/full"), 0);
+    EXPECT_EQ(CompressFiles(false, "nothing.here", ""), 0);
+    const std::vector<std::string> expected = {"cant create output file", "cant write output file",
+                                               "Cant open specified input file"};
+    EXPECT_EQ(m_vecMessages, expected);
+    EXPECT_TRUE(ReadBytes("a.txt") == CBytes(5000, 'q'));
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+}
+
+TEST_F(CLzwFilesTest, UnwritableDirectoryGivesNoTemporary)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    std::filesystem::create_directory("ro");
+    WriteBytes("ro/a.txt", CBytes(5000, 'q'));
+    chmod("ro", 0555);
+    EXPECT_EQ(CompressFiles(false, "ro/a.txt", ""), 0);
+    EXPECT_EQ(m_vecMessages, std::vector<std::string>{"cant create temporary file"});
+    chmod("ro", 0755);
+    EXPECT_TRUE(ReadBytes("ro/a.txt") == CBytes(5000, 'q'));
+}
+
+TEST_F(CLzwFilesTest, PeerFilesBothWays)
+{
+    const CBytes original = TextBytes(250000, 7);
+    WriteBytes("ours.txt", original);
+    WriteBytes("peer.txt", original);
+    ASSERT_EQ(CompressFiles(false, "ours.txt", ""), 1);
+    ASSERT_EQ(RunPeer("compress -b 16 -c < peer.txt > peer.Z"), 0);
+    EXPECT_TRUE(ReadBytes("ours.txt") == ReadBytes("peer.Z"));
+    EXPECT_EQ(RunPeer("compress -d -c < ours.txt > ours.back && cmp -s ours.back peer.txt"), 0);
+    EXPECT_EQ(RunPeer("gzip -d -c < ours.txt > ours.gz.back && cmp -s ours.gz.back peer.txt"), 0);
+    ASSERT_EQ(RunPeer("compress -b 12 -c < peer.txt > peer12.Z"), 0);
+    EXPECT_EQ(CompressFiles(true, "peer.Z peer12.Z", ""), 2);
+    EXPECT_TRUE(ReadBytes("peer.Z") == original);
+    EXPECT_TRUE(ReadBytes("peer12.Z") == original);
+}
+
+} // namespace
