@@ -1,13 +1,14 @@
 // The shared MIME database read as plain files: globs2 (weight:type:glob[:flags]) or the older
 // globs (type:glob) for extensions, <type>.xml or packages/*.xml for descriptions. Only simple
 // "*.ext" globs become extension keys; other globs name no extension. The parsed globs are kept
-// per set of folders, since the files change only when packages are installed.
+// while the glob files stay the same; descriptions are kept per set of folders.
 #include "platform/mime_database.h"
 
 #include "platform/atomic_file.h"
 #include "platform/dos_files.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,19 +98,38 @@ void LoadGlobFile(CMimeGlobs& globs, const std::string& dir)
     }
 }
 
-const CMimeGlobs& Globs()
+// The folders and the stamp of each one's glob file, so an installed package is seen at once.
+std::string GlobsCacheKey()
 {
-    static std::map<std::string, std::unique_ptr<CMimeGlobs>> cache;
     std::string key;
-    for (const std::string& dir : MimeDirectories())
-        key += dir + '\n';
+    for (const std::string& dir : MimeDirectories()) {
+        struct stat st;
+        key += dir;
+        for (const char* name : {"globs2", "globs"}) {
+            if (stat(JoinPath(dir, name).c_str(), &st) == 0)
+                key += ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+                       std::to_string(st.st_mtim.tv_nsec);
+        }
+        key += '\n';
+    }
+    return key;
+}
+
+std::shared_ptr<const CMimeGlobs> Globs()
+{
+    constexpr std::size_t MAX_CACHED_GLOBS = 8;
+    static std::map<std::string, std::shared_ptr<const CMimeGlobs>> cache;
+    std::string key = GlobsCacheKey();
     auto found = cache.find(key);
     if (found != cache.end())
-        return *found->second;
-    auto pGlobs = std::make_unique<CMimeGlobs>();
+        return found->second;
+    auto pGlobs = std::make_shared<CMimeGlobs>();
     for (const std::string& dir : MimeDirectories())
         LoadGlobFile(*pGlobs, dir);
-    return *cache.emplace(key, std::move(pGlobs)).first->second;
+    if (cache.size() >= MAX_CACHED_GLOBS)
+        cache.clear();
+    cache.emplace(key, pGlobs);
+    return pGlobs;
 }
 
 std::string DecodeXmlText(const std::string& text)
@@ -232,9 +252,9 @@ std::vector<std::string> MimeDirectories()
 
 bool LookupMimeType(const std::string& extension, std::string& type)
 {
-    const CMimeGlobs& globs = Globs();
-    auto found = globs.m_mapTypeOf.find(AsciiLower(extension));
-    if (found == globs.m_mapTypeOf.end())
+    std::shared_ptr<const CMimeGlobs> pGlobs = Globs();
+    auto found = pGlobs->m_mapTypeOf.find(AsciiLower(extension));
+    if (found == pGlobs->m_mapTypeOf.end())
         return false;
     type = found->second;
     return true;
@@ -271,7 +291,7 @@ bool IsKnownMimeType(const std::string& type)
 {
     if (!IsSafeTypeName(type))
         return false;
-    if (Globs().m_setTypes.count(AsciiLower(type)) != 0)
+    if (Globs()->m_setTypes.count(AsciiLower(type)) != 0)
         return true;
     std::string comment;
     return LookupMimeComment(type, comment);
@@ -280,7 +300,8 @@ bool IsKnownMimeType(const std::string& type)
 std::vector<std::string> MimeExtensions()
 {
     std::vector<std::string> extensions;
-    for (const auto& [extension, type] : Globs().m_mapTypeOf)
+    std::shared_ptr<const CMimeGlobs> pGlobs = Globs();
+    for (const auto& [extension, type] : pGlobs->m_mapTypeOf)
         extensions.push_back(extension);
     return extensions;
 }
