@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -35,6 +36,7 @@ struct CRegEntry {
 struct CRegText {
     std::vector<std::string> m_vLines;
     std::vector<CRegEntry> m_vEntries;
+    bool m_bUnreadable = false; // exists but could not be read: never to be overwritten
 };
 
 std::string Trim(std::string_view text)
@@ -89,8 +91,11 @@ CRegText LoadRegistry()
 {
     CRegText reg;
     std::string content;
-    if (!ReadWholeFile(RegistryPath(), content, MAX_REGISTRY_BYTES))
+    std::string path = RegistryPath();
+    if (!ReadWholeFile(path, content, MAX_REGISTRY_BYTES)) {
+        reg.m_bUnreadable = access(path.c_str(), F_OK) == 0;
         return reg;
+    }
     std::size_t pos = 0;
     while (pos < content.size()) {
         std::size_t end = content.find('\n', pos);
@@ -257,7 +262,8 @@ bool CRegKey::SetValue(const std::string& subKey, const std::string& value)
     if (full.empty())
         return false;
     CRegText reg = LoadRegistry();
-    std::string line;
+    if (reg.m_bUnreadable)
+        return false;
     bool bReplaced = false;
     for (const CRegEntry& entry : reg.m_vEntries) {
         if (entry.m_vKey == full && !bReplaced) {

@@ -119,6 +119,17 @@ TEST_F(RegistryTest, MissingFileAndOverride)
     EXPECT_EQ(m_dir.ReadFile("elsewhere/classes.reg"), ".gz = gzfile\n");
 }
 
+TEST_F(RegistryTest, UnreadableFileIsNeverOverwritten)
+{
+    // Larger than the reader takes: a set must fail rather than replace it with one line.
+    std::string huge = ".txt = txtfile\n" + std::string(17u << 20, '#');
+    m_dir.WriteFile("win/registry.txt", huge);
+    platform::CRegKey root;
+    ASSERT_TRUE(root.Open(""));
+    EXPECT_FALSE(root.SetValue(".gz", "gzfile"));
+    EXPECT_EQ(std::filesystem::file_size(m_dir.Join("win/registry.txt")), huge.size());
+}
+
 TEST_F(RegistryTest, EnumeratesRootInFileOrderOnce)
 {
     m_dir.WriteFile("win/registry.txt", ".txt = txtfile\n"
