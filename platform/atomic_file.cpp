@@ -6,7 +6,6 @@
 #include "platform/temp_file.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
