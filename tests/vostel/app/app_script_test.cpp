@@ -286,6 +286,16 @@ TEST_F(VostelScriptTest, HelpOpensContentsAndTheUtilitysContext)
     EXPECT_TRUE(run.Has({"help", help, "contents"})) << run.Dump();
 }
 
+TEST_F(VostelScriptTest, CopyAndAboutFromTheWindow)
+{
+    Write(m_work / "a.txt", "a b\r\nc");
+    const CRun run = Run({"-w", (m_work / "a.txt").string()},
+                         "dialog 111\nclick 1\nselecttext a.txt\nmenu 57634\nmenu 57664\ndialog 100\nclick 1\n");
+    EXPECT_EQ(run.nStatus, 0) << run.Dump();
+    EXPECT_TRUE(run.Has({"clipboard", "a.txt"})) << run.Dump();
+    EXPECT_TRUE(run.Has({"dialog", "100", "end", "OK"})) << run.Dump();
+}
+
 TEST_F(VostelScriptTest, SplitEndsWithoutAWindow)
 {
     if (!IsBuilt("-p", "104"))
@@ -296,6 +306,24 @@ TEST_F(VostelScriptTest, SplitEndsWithoutAWindow)
     EXPECT_EQ(run.Field("1000"), "big.dat");
     EXPECT_FALSE(run.HasKind("title")) << run.Dump();
     EXPECT_FALSE(run.HasKind("view")) << run.Dump();
+}
+
+TEST_F(VostelScriptTest, SplitAfterAWcRunLeavesTheWindowAsItWas)
+{
+    if (!IsBuilt("-p", "104"))
+        GTEST_SKIP() << "split's dialog is not registered in this build";
+    Write(m_work / "a.txt", "a b\r\nc");
+    const CRun run = Run({"-w", (m_work / "a.txt").string()},
+                         "dialog 111\nclick 1\nmenu 32770\ndialog 101\nradio 106\nclick 1\n"
+                         "dialog 104\nset 1000 a.txt\nclick 1\n");
+    EXPECT_EQ(run.nStatus, 0) << run.Dump();
+    EXPECT_TRUE(run.Has({"dialog", "104", "end", "OK"})) << run.Dump();
+    EXPECT_TRUE(fs::exists(m_work / "a.xaa")) << run.Dump();
+    const auto count = [&](const char* kind) {
+        return std::count_if(run.events.begin(), run.events.end(), [&](const auto& e) { return e[0] == kind; });
+    };
+    EXPECT_EQ(count("view"), 1) << run.Dump();
+    EXPECT_EQ(count("title"), 1) << run.Dump();
 }
 
 } // namespace
