@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -193,22 +194,38 @@ TEST_F(DuTest, SymbolicLinksAreNotFollowed)
 
 TEST_F(DuTest, UnreadableDirectoryCountsAsEmpty)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
     MakeDir("work/locked");
     MakeDir("work/open");
     MakeFile("work/locked/x", 3000);
     MakeFile("work/open/y", 3000);
     fs::permissions(Path("work/locked"), fs::perms::none);
-    std::vector<std::string> expected = {
+    const std::vector<std::string> expected = {
         "       0  " + Lower("work/locked") + "\r\n",
         "       4  " + Lower("work/open") + "\r\n",
         "       4  " + Lower("work") + "\r\n",
     };
-    EXPECT_EQ(Walk("work", Options(false, false, false)), expected);
-    fs::permissions(Path("work/locked"), fs::perms::owner_all);
-    EXPECT_EQ(m_vMessages,
-              std::vector<std::string>{"Change directory fails - results unreliable"});
+    const std::vector<std::string> message = {"Change directory fails - results unreliable"};
+    if (geteuid() != 0) {
+        EXPECT_EQ(Walk("work", Options(false, false, false)), expected);
+        EXPECT_EQ(m_vMessages, message);
+        fs::permissions(Path("work/locked"), fs::perms::owner_all);
+        return;
+    }
+    // Permissions do not stop root: walk as an unprivileged user in a child process.
+    fs::permissions(m_strRoot, fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        bool bSame = Walk("work", Options(false, false, false)) == expected && m_vMessages == message;
+        _exit(bSame ? 0 : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0) << "2: could not become an unprivileged user";
 }
 
 TEST_F(DuTest, MissingDirectoryReportsItsLineAfterTheMessage)
