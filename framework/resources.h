@@ -90,7 +90,7 @@ struct CDialogTemplate {
     const char* pszFont = "MS Sans Serif";
     int nPointSize = 8;
     unsigned nStyle = DLG_NONE;
-    std::vector<CControlTemplate> controls;
+    std::vector<CControlTemplate> controls{};
 };
 
 // Menus: a bar of popups; an item with id ID_SEPARATOR (and no text) is a separator. A '&' marks the
@@ -101,11 +101,11 @@ struct CMenuItemTemplate {
 };
 struct CMenuPopupTemplate {
     const char* pszText = "";
-    std::vector<CMenuItemTemplate> items;
+    std::vector<CMenuItemTemplate> items{};
 };
 struct CMenuTemplate {
     int nId = 0;
-    std::vector<CMenuPopupTemplate> popups;
+    std::vector<CMenuPopupTemplate> popups{};
 };
 
 enum AcceleratorModifier : unsigned {
@@ -127,13 +127,13 @@ struct CAcceleratorTemplate {
 };
 struct CAcceleratorTable {
     int nId = 0;
-    std::vector<CAcceleratorTemplate> keys;
+    std::vector<CAcceleratorTemplate> keys{};
 };
 
 // Toolbar: the command of each position, ID_SEPARATOR for a gap. The images are the backend's.
 struct CToolBarTemplate {
     int nId = 0;
-    std::vector<int> buttons;
+    std::vector<int> buttons{};
 };
 
 struct CStringEntry {
@@ -143,11 +143,11 @@ struct CStringEntry {
 
 // Everything a program registers. The tables must outlive the program's run (make them static).
 struct CResourceTable {
-    std::vector<CDialogTemplate> dialogs;
-    std::vector<CMenuTemplate> menus;
-    std::vector<CAcceleratorTable> accelerators;
-    std::vector<CToolBarTemplate> toolbars;
-    std::vector<CStringEntry> strings;
+    std::vector<CDialogTemplate> dialogs{};
+    std::vector<CMenuTemplate> menus{};
+    std::vector<CAcceleratorTable> accelerators{};
+    std::vector<CToolBarTemplate> toolbars{};
+    std::vector<CStringEntry> strings{};
 };
 
 // Adds the table's resources; a number registered twice keeps its latest definition.
