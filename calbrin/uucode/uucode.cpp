@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::size_t LINE_BYTES = 45;
 constexpr std::size_t READ_LINES = 23000;          // about 1 MiB of input per read
+constexpr std::size_t LINE_CHARS = 61;
 constexpr std::size_t HEADER_CAPACITY = 512;
 constexpr std::size_t DATA_CAPACITY = 62;
 constexpr std::size_t NAME_CAPACITY = 255;
@@ -36,6 +37,23 @@ inline unsigned DecodeSix(char c)
     return static_cast<unsigned>(static_cast<unsigned char>(c) - ' ') & 077;
 }
 
+// Writes the count character and four characters per started group; returns the end.
+char* EncodeLineInto(const unsigned char* pData, std::size_t nSize, char* pOut)
+{
+    *pOut++ = EncodeSix(static_cast<unsigned>(nSize));
+    for (std::size_t i = 0; i < nSize; i += 3) {
+        unsigned b1 = pData[i];
+        unsigned b2 = i + 1 < nSize ? pData[i + 1] : 0;
+        unsigned b3 = i + 2 < nSize ? pData[i + 2] : 0;
+        pOut[0] = EncodeSix(b1 >> 2);
+        pOut[1] = EncodeSix((b1 << 4) | (b2 >> 4));
+        pOut[2] = EncodeSix((b2 << 2) | (b3 >> 6));
+        pOut[3] = EncodeSix(b3);
+        pOut += 4;
+    }
+    return pOut;
+}
+
 bool IsAsciiSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -48,6 +66,9 @@ std::size_t ReadLinePart(char* buffer, std::size_t capacity, calbrin::CTextInput
     bEnded = false;
     bLineDone = false;
     while (n < capacity) {
+        n += file.TakePlain(buffer + n, capacity - n);
+        if (n == capacity)
+            break;
         int c = file.GetChar();
         if (c < 0) {
             bEnded = n == 0;
@@ -117,33 +138,59 @@ bool FindHeader(calbrin::CTextInput& file, unsigned& nMode, std::string& name)
     }
 }
 
+// The next data line, blank-filled to DATA_CAPACITY characters: straight from the input's buffer
+// when it lies whole there and is long enough, else copied into line. Null at the end of the input.
+const char* NextDataLine(calbrin::CTextInput& file, char* line)
+{
+    const char* pLine = nullptr;
+    std::size_t nLength = 0;
+    if (file.TakeBufferedLine(pLine, nLength, DATA_CAPACITY)) {
+        // A full line (count and 60 characters) needs no blanks added.
+        if (nLength >= LINE_CHARS)
+            return pLine;
+        std::memset(line, ' ', DATA_CAPACITY);
+        std::memcpy(line, pLine, nLength);
+        return line;
+    }
+    std::memset(line, ' ', DATA_CAPACITY);
+    return ReadTextLine(line, DATA_CAPACITY, file);
+}
+
 // Decodes data lines into output up to the end of this file's data.
 void DecodeData(calbrin::CTextInput& file, calbrin::COutputFile& output)
 {
-    char line[DATA_CAPACITY];
-    unsigned char bytes[LINE_BYTES + 3];
+    char lineBuffer[DATA_CAPACITY];
+    // Decoded bytes are gathered and handed to the output in large pieces.
+    std::vector<unsigned char> bytes(64 * 1024);
+    std::size_t nUsed = 0;
     for (;;) {
-        std::memset(line, ' ', sizeof line);
-        if (!ReadTextLine(line, sizeof line, file) || std::strncmp(line, "end", 3) == 0)
-            return;
+        const char* line = NextDataLine(file, lineBuffer);
+        if (!line || std::strncmp(line, "end", 3) == 0)
+            break;
         unsigned nCount = DecodeSix(line[0]);
         if (nCount == 0)
-            return;
+            break;
         // A count above 45 declares more than a line can carry: the data is not ours to guess.
         if (nCount > LINE_BYTES) {
             ReportMessage(NONSTANDARD_WARNING);
-            return;
+            break;
         }
-        std::size_t nDone = 0;
-        for (std::size_t i = 1; nDone < nCount; i += 4) {
+        if (nUsed + LINE_BYTES + 3 > bytes.size()) {
+            output.Write(reinterpret_cast<const char*>(bytes.data()), nUsed);
+            nUsed = 0;
+        }
+        unsigned char* pOut = bytes.data() + nUsed;
+        for (std::size_t i = 1; i < 1 + 4 * ((nCount + 2) / 3); i += 4) {
             unsigned d1 = DecodeSix(line[i]), d2 = DecodeSix(line[i + 1]);
             unsigned d3 = DecodeSix(line[i + 2]), d4 = DecodeSix(line[i + 3]);
-            bytes[nDone++] = static_cast<unsigned char>((d1 << 2) | (d2 >> 4));
-            bytes[nDone++] = static_cast<unsigned char>((d2 << 4) | (d3 >> 2));
-            bytes[nDone++] = static_cast<unsigned char>((d3 << 6) | d4);
+            pOut[0] = static_cast<unsigned char>((d1 << 2) | (d2 >> 4));
+            pOut[1] = static_cast<unsigned char>((d2 << 4) | (d3 >> 2));
+            pOut[2] = static_cast<unsigned char>((d3 << 6) | d4);
+            pOut += 3;
         }
-        output.Write(reinterpret_cast<const char*>(bytes), nCount);
+        nUsed += nCount;
     }
+    output.Write(reinterpret_cast<const char*>(bytes.data()), nUsed);
 }
 
 bool IsInputFile(const std::string& path, const struct stat& input)
@@ -180,8 +227,7 @@ bool WriteEncoded(calbrin::CInputFile& input, const std::string& recordedName, c
     std::string text = header + recordedName + "\r\n";
     output.Write(text.data(), text.size());
     std::vector<char> buffer(LINE_BYTES * READ_LINES);
-    std::string lines;
-    lines.reserve(READ_LINES * 64);
+    std::vector<char> lines(READ_LINES * (LINE_CHARS + 2));
     for (;;) {
         std::size_t nFilled = 0;
         long nRead = 0;
@@ -190,13 +236,14 @@ bool WriteEncoded(calbrin::CInputFile& input, const std::string& recordedName, c
             nFilled += static_cast<std::size_t>(nRead);
         if (nRead < 0)
             return false;
-        lines.clear();
         const unsigned char* pData = reinterpret_cast<const unsigned char*>(buffer.data());
+        char* pOut = lines.data();
         for (std::size_t nAt = 0; nAt < nFilled; nAt += LINE_BYTES) {
-            lines += EncodeUuLine(pData + nAt, std::min(LINE_BYTES, nFilled - nAt));
-            lines += "\r\n";
+            pOut = EncodeLineInto(pData + nAt, std::min(LINE_BYTES, nFilled - nAt), pOut);
+            *pOut++ = '\r';
+            *pOut++ = '\n';
         }
-        output.Write(lines.data(), lines.size());
+        output.Write(lines.data(), static_cast<std::size_t>(pOut - lines.data()));
         if (nFilled < buffer.size())
             break;
     }
@@ -253,6 +300,41 @@ int CTextInput::RawGet()
         return -1;
     }
     return static_cast<unsigned char>(c);
+}
+
+std::size_t CTextInput::TakePlain(char* pOut, std::size_t nMax)
+{
+    if (m_nPeeked != -2 || m_nRawPeeked != -2)
+        return 0;
+    const char* pIn = m_buffer.data() + m_nPos;
+    std::size_t nAvailable = std::min(nMax, m_nSize - m_nPos);
+    std::size_t n = nAvailable;
+    for (char cSpecial : {'\n', '\r', CTRL_Z})
+        if (const void* pFound = std::memchr(pIn, cSpecial, n))
+            n = static_cast<std::size_t>(static_cast<const char*>(pFound) - pIn);
+    std::memcpy(pOut, pIn, n);
+    m_nPos += n;
+    return n;
+}
+
+bool CTextInput::TakeBufferedLine(const char*& pLine, std::size_t& nLength, std::size_t nMax)
+{
+    if (m_nPeeked != -2 || m_nRawPeeked != -2)
+        return false;
+    const char* pIn = m_buffer.data() + m_nPos;
+    std::size_t nAvailable = std::min(nMax + 2, m_nSize - m_nPos);
+    const char* pLf = static_cast<const char*>(std::memchr(pIn, '\n', nAvailable));
+    if (!pLf || std::memchr(pIn, CTRL_Z, static_cast<std::size_t>(pLf - pIn)))
+        return false;
+    std::size_t n = static_cast<std::size_t>(pLf - pIn);
+    if (n > 0 && pIn[n - 1] == '\r')
+        --n;
+    if (n > nMax)
+        return false;
+    pLine = pIn;
+    nLength = n;
+    m_nPos = static_cast<std::size_t>(pLf + 1 - m_buffer.data());
+    return true;
 }
 
 int CTextInput::GetChar()
@@ -320,18 +402,8 @@ std::string MakeDecodedPath(const std::string& name)
 
 std::string EncodeUuLine(const unsigned char* pData, std::size_t nSize)
 {
-    std::string line(1 + 4 * ((nSize + 2) / 3), ' ');
-    line[0] = EncodeSix(static_cast<unsigned>(nSize));
-    std::size_t nOut = 1;
-    for (std::size_t i = 0; i < nSize; i += 3) {
-        unsigned b1 = pData[i];
-        unsigned b2 = i + 1 < nSize ? pData[i + 1] : 0;
-        unsigned b3 = i + 2 < nSize ? pData[i + 2] : 0;
-        line[nOut++] = EncodeSix(b1 >> 2);
-        line[nOut++] = EncodeSix((b1 << 4) | (b2 >> 4));
-        line[nOut++] = EncodeSix((b2 << 2) | (b3 >> 6));
-        line[nOut++] = EncodeSix(b3);
-    }
+    std::string line(LINE_CHARS, ' ');
+    line.resize(static_cast<std::size_t>(EncodeLineInto(pData, nSize, line.data()) - line.data()));
     return line;
 }
 

@@ -214,7 +214,9 @@ TEST_F(LineEndingFiles, TemporaryThatCannotBeMadeLeavesInputAlone)
     std::filesystem::create_directory("locked");
     WriteBytes("locked/a.txt", "a\n");
     chmod("locked", 0555);
-    EXPECT_EQ(ConvertLineEndings(TO_DOS, "locked/a.txt", ""), 0);
+    std::filesystem::current_path("locked");
+    EXPECT_EQ(ConvertLineEndings(TO_DOS, "a.txt", ""), 0);
+    std::filesystem::current_path(m_strDir);
     EXPECT_EQ(m_messages, std::vector<std::string>{"Can't create temporary file"});
     EXPECT_EQ(ReadBytes("locked/a.txt"), "a\n");
 }
