@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -175,16 +176,31 @@ TEST_F(WcRunTest, NoMatchStillWritesTheTotalLine)
     EXPECT_EQ(m_messages.back(), "Cant find input file");
 }
 
+// As root every file is readable, so the run then happens in a child that gave up root.
 TEST_F(WcRunTest, UnreadableFileIsReportedAndSkipped)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     Write("a.txt", "x\n");
     Write("b.txt", "y y\n");
     std::filesystem::permissions(m_strDir + "/a.txt", std::filesystem::perms::none);
-    EXPECT_EQ(RunWc(Options("*.txt")), 1);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"Cant open input file"});
-    EXPECT_EQ(OutputText, "       1        2        4    b.txt\r\n       1        2        4    total\r\n");
+    std::filesystem::permissions(m_strDir, std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+    const auto check = [this] {
+        return RunWc(Options("*.txt")) == 1 && m_messages == std::vector<std::string>{"Cant open input file"} &&
+               OutputText == "       1        2        4    b.txt\r\n       1        2        4    total\r\n";
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(check()) << OutputText;
+        return;
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const bool bDropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(bDropped && check() ? 0 : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
 }
 
 TEST_F(WcRunTest, OverflowKeepsNamesAsTheyAreInTheFile)
