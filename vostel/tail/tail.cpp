@@ -74,8 +74,9 @@ bool HeadOfFile(const std::string& name, int nLines, int nSkip, const TailAppend
     if (!file)
         return false;
     std::string chunk;
-    for (int i = 0; i < nSkip && ReadHeadChunk(file.get(), chunk); ++i) {
-    }
+    int nSkipped = 0;
+    while (nSkipped < nSkip && ReadHeadChunk(file.get(), chunk))
+        ++nSkipped;
     for (int i = 0; i < nLines && ReadHeadChunk(file.get(), chunk); ++i)
         append(chunk);
     return true;
