@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::size_t INPUT_BLOCK = 64 * 1024;
+constexpr std::size_t OUTPUT_BLOCK = 64 * 1024;
 constexpr int CTRL_Z = 0x1a;
 
 } // namespace
@@ -82,11 +83,34 @@ void CTextInput::ConsumeLineEnd(CCsplitLine& line)
     }
 }
 
+// Copies plain characters straight from the buffer until a line feed, CR, Ctrl-Z, the line's
+// limit or the end of the buffer; the character loop below handles whatever stopped it.
+void CTextInput::CopyPlainCharacters(CCsplitLine& line)
+{
+    const char* p = m_vBuffer.data() + m_nPos;
+    std::size_t nAvailable = m_nFill - m_nPos;
+    std::size_t nRoom = static_cast<std::size_t>(CSPLIT_LINE_CHARS - line.nLength);
+    std::size_t n = 0;
+    for (const std::size_t nLimit = nAvailable < nRoom ? nAvailable : nRoom; n < nLimit; ++n) {
+        const char c = p[n];
+        if (c == '\n' || c == '\r' || c == CTRL_Z)
+            break;
+    }
+    std::memcpy(line.szText + line.nLength, p, n);
+    line.nLength += static_cast<int>(n);
+    m_nPos += n;
+}
+
 bool CTextInput::ReadLine(CCsplitLine& line)
 {
     line.nLength = 0;
     line.bNewline = false;
     for (;;) {
+        CopyPlainCharacters(line);
+        if (line.nLength == CSPLIT_LINE_CHARS) {
+            ConsumeLineEnd(line);
+            break;
+        }
         const int c = NextCharacter();
         if (c < 0)
             break;
@@ -121,21 +145,34 @@ bool CPieceOutput::Create(const std::string& strPath)
 {
     m_file.reset(std::fopen(strPath.c_str(), "wb"));
     m_nBytes = 0;
+    m_vBuffer.clear();
+    m_vBuffer.reserve(OUTPUT_BLOCK);
     return static_cast<bool>(m_file);
+}
+
+void CPieceOutput::Flush()
+{
+    if (!m_vBuffer.empty())
+        std::fwrite(m_vBuffer.data(), 1, m_vBuffer.size(), m_file.get());
+    m_vBuffer.clear();
 }
 
 void CPieceOutput::WriteLine(const CCsplitLine& line)
 {
-    std::fwrite(line.szText, 1, static_cast<std::size_t>(line.nLength), m_file.get());
-    m_nBytes += static_cast<std::uint64_t>(line.nLength);
+    if (m_vBuffer.size() + CSPLIT_LINE_CHARS + 2 > OUTPUT_BLOCK)
+        Flush();
+    m_vBuffer.insert(m_vBuffer.end(), line.szText, line.szText + line.nLength);
     if (line.bNewline) {
-        std::fwrite("\r\n", 1, 2, m_file.get());
-        m_nBytes += 2;
+        m_vBuffer.push_back('\r');
+        m_vBuffer.push_back('\n');
     }
+    m_nBytes += static_cast<std::uint64_t>(line.nLength) + (line.bNewline ? 2 : 0);
 }
 
 std::uint64_t CPieceOutput::Close()
 {
+    if (m_file)
+        Flush();
     m_file.reset();
     return m_nBytes;
 }

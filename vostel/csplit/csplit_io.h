@@ -36,6 +36,7 @@ public:
 private:
     bool EnsureAvailable(std::size_t nBytes);
     int NextCharacter();
+    void CopyPlainCharacters(CCsplitLine& line);
     void ConsumeLineEnd(CCsplitLine& line);
 
     CFilePtr m_file;
@@ -55,6 +56,9 @@ public:
     std::uint64_t Close();
 
 private:
+    void Flush();
+
     CFilePtr m_file;
+    std::vector<char> m_vBuffer;
     std::uint64_t m_nBytes = 0;
 };

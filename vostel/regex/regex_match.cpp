@@ -10,6 +10,7 @@
 // search that exhausts it reports no match.
 #include "vostel/regex/regex.h"
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,7 @@ const char* RegexMatchEnd = nullptr;
 namespace {
 
 constexpr std::size_t REGEX_MEMO_LIMIT = std::size_t{1} << 22; // entries of the failure table
+constexpr long REGEX_FAILURES_BEFORE_MEMO = 64;
 constexpr long long REGEX_STEP_BUDGET = 1LL << 22;              // attempts without the table
 
 enum ElementKind : unsigned char {
@@ -38,6 +40,7 @@ struct CElement {
     ElementKind nKind = ELEM_END;
     unsigned char nOperand = 0;       // the character, or the group index
     const unsigned char* pBits = nullptr;
+    std::ptrdiff_t nBitsOffset = 0;   // of pBits in the compiled form
     bool bRepeat = false;
     int nMin = 0;
     int nMax = -1;                    // -1: no upper bound
@@ -86,9 +89,15 @@ class CMatcher {
 public:
     bool Prepare(const unsigned char* pCode, const char* pBase);
     bool MatchAt(long nPosition);
+    long Length();
+    // The first position from nPosition on (up to the terminating zero) where a match may
+    // begin, judged by the character the first element needs; -1 when there is none.
+    long NextStart(long nPosition) const;
 
 private:
+    bool IsDecoded(const unsigned char* pCode) const;
     bool Decode(const unsigned char* pCode);
+    void BuildStartTable();
     bool MatchFrom(std::size_t nElement, long nPosition);
     bool MatchRepeat(std::size_t nElement, long nPosition);
     bool MatchBackrefRepeat(std::size_t nElement, long nPosition);
@@ -100,22 +109,52 @@ private:
     void MarkFailed(int nSlot, long nPosition);
 
     std::vector<CElement> m_vElements;
+    std::vector<unsigned char> m_vCode; // the bytes m_vElements were decoded from
+    bool m_aStart[256] = {};            // a match may begin with this character
     std::vector<int> m_vFailed;       // per slot: union-find over positions -1 .. length
     const char* m_pBase = nullptr;
     long m_nLength = 0;
     int m_nSlots = 0;
     bool m_bBackrefs = false;
+    bool m_bGroups = false;
     bool m_bMemoAllowed = false;
     bool m_bMemoReady = false;
+    long m_nFailuresBeforeMemo = 0;
     long long m_nBudget = 0;
     bool m_bAborted = false;
 };
 
+// The same compiled form as last time (the bytes up to its RX_END compare equal): keep its
+// elements, so a search over many lines decodes once.
+bool CMatcher::IsDecoded(const unsigned char* pCode) const
+{
+    // byte by byte: a shorter form ends at its RX_END, and nothing past the first difference
+    // may be read
+    if (m_vCode.empty())
+        return false;
+    for (std::size_t n = 0; n < m_vCode.size(); ++n) {
+        if (pCode[n] != m_vCode[n])
+            return false;
+    }
+    return true;
+}
+
 bool CMatcher::Decode(const unsigned char* pCode)
 {
+    if (IsDecoded(pCode)) {
+        for (CElement& element : m_vElements) {
+            element.nRunFrom = element.nRunTo = -1;
+            if (element.nKind == ELEM_CLASS)
+                element.pBits = pCode + element.nBitsOffset;
+        }
+        return true;
+    }
+    const unsigned char* pStart = pCode;
+    m_vCode.clear();
     m_vElements.clear();
     m_nSlots = 0;
     m_bBackrefs = false;
+    m_bGroups = false;
     for (;;) {
         const CCodeInfo* pInfo = FindCode(*pCode);
         if (pInfo == nullptr) {
@@ -128,8 +167,10 @@ bool CMatcher::Decode(const unsigned char* pCode)
         const unsigned char* pOperand = pCode + 1;
         if (pInfo->nOperandBytes == 1)
             element.nOperand = *pOperand;
-        if (element.nKind == ELEM_CLASS)
+        if (element.nKind == ELEM_CLASS) {
             element.pBits = pOperand;
+            element.nBitsOffset = pOperand - pStart;
+        }
         pCode = pOperand + pInfo->nOperandBytes;
         if (pInfo->bRange) {
             element.nMin = pCode[0];
@@ -143,11 +184,15 @@ bool CMatcher::Decode(const unsigned char* pCode)
         if (bGroup && element.nOperand >= REGEX_MAX_GROUPS)
             continue; // not a compiled form; ignore rather than index out of range
         m_bBackrefs = m_bBackrefs || element.nKind == ELEM_BACKREF;
+        m_bGroups = m_bGroups || bGroup;
         if (element.bRepeat)
             element.nSlot = m_nSlots++;
         m_vElements.push_back(element);
-        if (element.nKind == ELEM_END)
+        if (element.nKind == ELEM_END) {
+            m_vCode.assign(pStart, pCode);
+            BuildStartTable();
             return true;
+        }
     }
 }
 
@@ -156,22 +201,50 @@ bool CMatcher::Prepare(const unsigned char* pCode, const char* pBase)
     if (pCode == nullptr || pBase == nullptr || !Decode(pCode))
         return false;
     m_pBase = pBase;
-    m_nLength = static_cast<long>(std::strlen(pBase));
-    const std::size_t nTable = static_cast<std::size_t>(m_nSlots) * (m_nLength + 2);
-    m_bMemoAllowed = !m_bBackrefs && nTable <= REGEX_MEMO_LIMIT;
+    m_nLength = -1; // measured when first needed
+    m_bMemoAllowed = !m_bBackrefs;
     m_bMemoReady = false;
+    m_nFailuresBeforeMemo = REGEX_FAILURES_BEFORE_MEMO;
     m_nBudget = REGEX_STEP_BUDGET;
     m_bAborted = false;
-    for (int n = 0; n < REGEX_MAX_GROUPS; ++n) {
+    for (int n = 0; m_bGroups && n < REGEX_MAX_GROUPS; ++n) {
         RegexGroupStart[n] = nullptr;
         RegexGroupEnd[n] = nullptr;
     }
     return true;
 }
 
+long CMatcher::Length()
+{
+    if (m_nLength < 0)
+        m_nLength = static_cast<long>(std::strlen(m_pBase));
+    return m_nLength;
+}
+
 bool CMatcher::MatchAt(long nPosition)
 {
     return !m_bAborted && MatchFrom(0, nPosition);
+}
+
+void CMatcher::BuildStartTable()
+{
+    std::size_t nFirst = 0; // group marks consume nothing: judge by the element after them
+    while (m_vElements[nFirst].nKind == ELEM_GROUP_OPEN || m_vElements[nFirst].nKind == ELEM_GROUP_CLOSE)
+        ++nFirst;
+    const CElement& first = m_vElements[nFirst];
+    const bool bNeedsCharacter = first.nKind <= ELEM_CLASS && (!first.bRepeat || first.nMin > 0);
+    for (int c = 0; c < 256; ++c)
+        m_aStart[c] = !bNeedsCharacter || MatchesCharacter(first, static_cast<unsigned char>(c));
+}
+
+long CMatcher::NextStart(long nPosition) const
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(m_pBase);
+    for (; p[nPosition] != 0; ++nPosition) {
+        if (m_aStart[p[nPosition]])
+            return nPosition;
+    }
+    return m_aStart[0] ? nPosition : -1;
 }
 
 bool CMatcher::MatchesCharacter(const CElement& element, unsigned char c) const
@@ -242,11 +315,11 @@ bool CMatcher::MatchFrom(std::size_t nElement, long nPosition)
 long CMatcher::RunEnd(CElement& element, long nPosition)
 {
     if (element.nKind == ELEM_ANY)
-        return m_nLength;
+        return Length();
     if (element.nRunFrom >= 0 && nPosition >= element.nRunFrom && nPosition <= element.nRunTo)
         return element.nRunTo;
     long nEnd = nPosition;
-    const long nStop = (element.nRunFrom > nPosition) ? element.nRunFrom : m_nLength + 1;
+    const long nStop = (element.nRunFrom > nPosition) ? element.nRunFrom : LONG_MAX;
     while (nEnd < nStop && MatchesCharacter(element, static_cast<unsigned char>(m_pBase[nEnd])))
         ++nEnd;
     if (nEnd == element.nRunFrom) { // joined the cached run from below
@@ -329,10 +402,15 @@ long CMatcher::FindUntried(int nSlot, long nPosition)
 
 void CMatcher::MarkFailed(int nSlot, long nPosition)
 {
-    if (!m_bMemoAllowed)
+    // a few failures are cheaper to repeat than the table is to set up
+    if (!m_bMemoAllowed || (!m_bMemoReady && --m_nFailuresBeforeMemo > 0))
         return;
-    const std::size_t nStride = static_cast<std::size_t>(m_nLength) + 2;
+    const std::size_t nStride = static_cast<std::size_t>(Length()) + 2;
     if (!m_bMemoReady) {
+        if (static_cast<std::size_t>(m_nSlots) * nStride > REGEX_MEMO_LIMIT) {
+            m_bMemoAllowed = false; // too long a line for the table: the budget takes over
+            return;
+        }
         m_vFailed.resize(static_cast<std::size_t>(m_nSlots) * nStride);
         for (int nSlotIndex = 0; nSlotIndex < m_nSlots; ++nSlotIndex) {
             int* pTable = m_vFailed.data() + nSlotIndex * nStride;
@@ -361,7 +439,6 @@ int RegexSearch(const char* pszLine, const unsigned char* pCode)
         RegexMatchStart = pszLine;
         return matcher.MatchAt(0) ? 1 : 0;
     }
-    const long nLength = static_cast<long>(std::strlen(pszLine));
     if (pCode[0] == RX_CHAR) {
         const char c = static_cast<char>(pCode[1]);
         for (const char* p = std::strchr(pszLine, c); p != nullptr && *p != '\0';
@@ -373,7 +450,7 @@ int RegexSearch(const char* pszLine, const unsigned char* pCode)
         }
         return 0;
     }
-    for (long n = 0; n <= nLength; ++n) {
+    for (long n = matcher.NextStart(0); n >= 0; n = pszLine[n] == '\0' ? -1 : matcher.NextStart(n + 1)) {
         if (matcher.MatchAt(n)) {
             RegexMatchStart = pszLine + n;
             return 1;
