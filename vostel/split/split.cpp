@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -112,6 +113,8 @@ public:
         return std::fwrite(data, 1, nLength, m_pFile.get()) == nLength;
     }
     bool Close() { return !m_pFile || std::fclose(m_pFile.release()) == 0; }
+    // For whole-block copies, which bypass the stream's buffer.
+    int Descriptor() const { return fileno(m_pFile.get()); }
 
 private:
     std::vector<char> m_buffer;
@@ -161,12 +164,10 @@ struct CSplitState {
             return false;
         }
         nCount += nUnits;
-        if (nCount != nUnitsPerFile)
-            return true;
-        if (!ClosePiece())
-            return false;
-        return AdvancePieceName(strPiece) && CreatePiece();
+        return nCount != nUnitsPerFile || NextPiece();
     }
+    // Closes the full piece and starts the next one.
+    bool NextPiece() { return ClosePiece() && AdvancePieceName(strPiece) && CreatePiece(); }
     // Units that still fit in the piece; unlimited when the units per file are not positive.
     std::int64_t Room() const { return nUnitsPerFile > 0 ? nUnitsPerFile - nCount : INT64_MAX; }
 };
@@ -184,22 +185,61 @@ bool SplitLines(CSplitState& state)
     return state.ClosePiece();
 }
 
-// Blocks of nUnitSize bytes; only a short block at the end of the input can be partial, and it
-// still counts as one unit. Each read stops at the end of the current piece.
+// Copies up to nBytes from one descriptor to the other: in the kernel where the file systems
+// allow it, else through the buffer. The count copied, 0 at the end of the input (read errors
+// end it too), -1 when the output could not be written.
+std::int64_t CopyBytes(int nIn, int nOut, std::int64_t nBytes, std::vector<char>& buffer,
+                       bool& bKernelCopy)
+{
+    if (bKernelCopy) {
+        ssize_t nCopied = copy_file_range(nIn, nullptr, nOut, nullptr, static_cast<std::size_t>(nBytes), 0);
+        if (nCopied >= 0)
+            return nCopied;
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+            return -1;
+        bKernelCopy = false;
+    }
+    ssize_t nGot = read(nIn, buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(nBytes, buffer.size())));
+    if (nGot <= 0)
+        return 0;
+    for (ssize_t nDone = 0; nDone < nGot;) {
+        ssize_t nPut = write(nOut, buffer.data() + nDone, static_cast<std::size_t>(nGot - nDone));
+        if (nPut <= 0)
+            return -1;
+        nDone += nPut;
+    }
+    return nGot;
+}
+
+// Blocks of nUnitSize bytes, as if read one block at a time: only the last block of the input
+// can be short, and it still counts as one unit, so it may fill a piece and start an empty one.
 bool SplitBlocks(CSplitState& state, std::size_t nUnitSize)
 {
     std::vector<char> buffer(SPLIT_READ_BUFFER);
-    const std::int64_t nMaxUnits = static_cast<std::int64_t>(buffer.size() / nUnitSize);
+    const auto nUnit = static_cast<std::int64_t>(nUnitSize);
+    const std::int64_t nPieceBytes = state.nUnitsPerFile > 0 ? state.nUnitsPerFile * nUnit : INT64_MAX;
+    const int nIn = fileno(state.pInput);
+    bool bKernelCopy = true;
+    std::int64_t nWritten = 0;
     for (;;) {
-        std::int64_t nUnits = std::min(state.Room(), nMaxUnits);
-        std::size_t nWant = static_cast<std::size_t>(nUnits) * nUnitSize;
-        std::size_t nGot = std::fread(buffer.data(), 1, nWant, state.pInput);
-        if (nGot == 0)
-            break;
-        auto nGotUnits = static_cast<std::int64_t>((nGot + nUnitSize - 1) / nUnitSize);
-        if (!state.Put(buffer.data(), nGot, nGotUnits))
+        std::int64_t nWant = std::min<std::int64_t>(nPieceBytes - nWritten, 1 << 30);
+        std::int64_t nCopied = CopyBytes(nIn, state.piece.Descriptor(), nWant, buffer, bKernelCopy);
+        if (nCopied < 0) {
+            state.piece.Close();
+            ReportMessage(MSG_CANT_WRITE);
             return false;
+        }
+        if (nCopied == 0)
+            break;
+        nWritten += nCopied;
+        if (nWritten == nPieceBytes) {
+            if (!state.NextPiece())
+                return false;
+            nWritten = 0;
+        }
     }
+    if (nWritten % nUnit != 0 && (nWritten + nUnit - 1) / nUnit == state.nUnitsPerFile && !state.NextPiece())
+        return false;
     return state.ClosePiece();
 }
 

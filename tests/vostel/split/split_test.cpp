@@ -4,6 +4,7 @@
 #include "vostel/split/split.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/report.h"
@@ -238,6 +240,22 @@ TEST_F(SplitTest, LinesAcrossReadBuffersMatchTheChunkRule)
         for (std::size_t i = 0; i < names.size(); ++i)
             ASSERT_TRUE(ReadFile(names[i]) == expected[i]) << names[i];
     }
+}
+
+TEST_F(SplitTest, InputFromAPipeIsCutTheSameWay)
+{
+    // A pipe cannot be copied in the kernel, so the copy goes through the buffer.
+    const std::string content = Pattern(300000);
+    ASSERT_EQ(mkfifo("pipe.dat", 0600), 0);
+    std::thread writer([&content] {
+        std::ofstream out("pipe.dat", std::ios::binary);
+        out << content;
+    });
+    EXPECT_TRUE(Run("pipe.dat", "xaa", SPLIT_SPLIT, UNIT_KILOBYTES, 100));
+    writer.join();
+    EXPECT_EQ(Pieces("pipe.dat"), (std::vector<std::string>{"pipe.xaa", "pipe.xab", "pipe.xac"}));
+    EXPECT_TRUE(ReadFile("pipe.xaa") == content.substr(0, 102400));
+    EXPECT_TRUE(ReadFile("pipe.xac") == content.substr(204800));
 }
 
 TEST_F(SplitTest, EndOfTheExtensionRange)
