@@ -1,10 +1,407 @@
-// The Qt backend (being written).
+// The Qt backend: modal and modeless dialogs, message boxes, file dialogs, help, clipboard,
+// wait cursor and printing.
 #include "framework/qt/qt_backend.h"
 
-#include <cstdio>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdlib>
+
+#include "framework/app.h"
+#include "framework/dialog.h"
+#include "framework/qt/qt_widgets.h"
+#include "framework/ui.h"
+#include "platform/dos_files.h"
+#include "platform/program_start.h"
+
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+// A dialog window whose Escape, close box and Enter go to the core's handlers.
+class CQtDialog : public QDialog {
+public:
+    CQtDialog(CDialog& dlg, QWidget* parent, bool bModal) : QDialog(parent), m_dlg(dlg), m_bModal(bModal) {}
+
+    void reject() override
+    {
+        if (m_bModal)
+            m_dlg.OnNotify(IDCANCEL, NOTIFY_CLICKED);
+    }
+    void accept() override
+    {
+        if (m_bModal)
+            m_dlg.OnNotify(IDOK, NOTIFY_CLICKED);
+    }
+
+private:
+    CDialog& m_dlg;
+    bool m_bModal;
+};
+
+CQtWindowPeer* PeerOf(CWnd& wnd) { return dynamic_cast<CQtWindowPeer*>(wnd.m_pPeer.get()); }
+
+CQtDialog* BuildDialog(CDialog& dlg, QWidget* parent, bool bModal)
+{
+    const CDialogTemplate* tmpl = FindDialogTemplate(dlg.GetTemplateId());
+    if (tmpl == nullptr)
+        return nullptr;
+    auto* window = new CQtDialog(dlg, parent, bModal);
+    ApplyDialogColours(window);
+    CQtWindowPeer* peer = BuildControls(dlg, *tmpl, window, true);
+    window->setWindowTitle(FromUtf8(dlg.GetWindowText()));
+    QRect area = DialogUnitsToPixels(peer->m_baseUnits, tmpl->x, tmpl->y, tmpl->cx, tmpl->cy);
+    window->setFixedSize(area.size());
+    if (tmpl->nStyle & DLG_NOCLOSE)
+        window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    if (!bModal && parent != nullptr)
+        window->move(parent->mapToGlobal(area.topLeft()));
+    return window;
+}
+
+QMessageBox::Icon IconOf(unsigned nType)
+{
+    switch (nType & MB_ICONMASK) {
+    case MB_ICONSTOP: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons ButtonsOf(unsigned nType)
+{
+    switch (nType & MB_TYPEMASK) {
+    case MB_OKCANCEL: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MB_YESNO: return QMessageBox::Yes | QMessageBox::No;
+    case MB_YESNOCANCEL: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
+    }
+}
+
+int CautiousAnswer(unsigned nType)
+{
+    switch (nType & MB_TYPEMASK) {
+    case MB_OK: return IDOK;
+    case MB_YESNO: return IDNO;
+    default: return IDCANCEL;
+    }
+}
+
+// "Text files|*.txt|All files|*.*" as Qt's "Text files (*.txt);;All files (*)".
+QString FilterOf(const std::string& filter)
+{
+    QStringList parts = FromUtf8(filter).split('|', Qt::SkipEmptyParts);
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + " (" + QString(parts[i + 1]).replace("*.*", "*").replace(';', ' ') + ")";
+    return filters.join(";;");
+}
+
+// The help file as a file: URL, at the anchor of a context number.
+std::string HelpUrl(const std::string& helpFile, unsigned nCommand, std::uint32_t nContext)
+{
+    QUrl url = QUrl::fromLocalFile(FromUtf8(helpFile));
+    if (nCommand == HELP_CONTEXT)
+        url.setFragment(QString::number(nContext));
+    return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+} // namespace
+
+CQtBackend::CQtBackend() = default;
+CQtBackend::~CQtBackend()
+{
+    if (m_bWait)
+        QApplication::restoreOverrideCursor();
+}
+
+QWidget* CQtBackend::ActiveWindow() const
+{
+    for (auto it = m_modal.rbegin(); it != m_modal.rend(); ++it) {
+        if (*it)
+            return *it;
+    }
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != nullptr && pApp->m_pMainWnd != nullptr)
+        return FrameWindowOf(*pApp->m_pMainWnd);
+    return nullptr;
+}
+
+int CQtBackend::RunModal(CDialog& dlg)
+{
+    CQtDialog* window = BuildDialog(dlg, ActiveWindow(), true);
+    if (window == nullptr) {
+        dlg.EndDialog(IDCANCEL);
+        return IDCANCEL;
+    }
+    window->setModal(true);
+    if (dlg.GetFocusId() != 0)
+        FocusChanged(dlg, dlg.GetFocusId());
+    m_modal.push_back(window);
+    if (!m_strCapturePath.empty()) {
+        window->show();
+        QApplication::processEvents();
+        m_bCaptureSaved = window->grab().save(FromUtf8(m_strCapturePath), "PNG");
+        m_strCapturePath.clear();
+        dlg.EndDialog(IDCANCEL);
+    } else if (!dlg.IsEnded()) {
+        window->exec();
+    }
+    m_modal.pop_back();
+    dlg.m_pPeer.reset();
+    return dlg.IsEnded() ? dlg.GetResult() : IDCANCEL;
+}
+
+void CQtBackend::DialogEnded(CDialog& dlg)
+{
+    CQtWindowPeer* peer = PeerOf(dlg);
+    if (peer != nullptr && peer->m_pTop)
+        static_cast<QDialog*>(peer->m_pTop.data())->done(0);
+}
+
+void CQtBackend::CreateModeless(CDialog& dlg)
+{
+    CQtDialog* window = BuildDialog(dlg, ActiveWindow(), false);
+    if (window == nullptr)
+        return;
+    window->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CQtBackend::DestroyModeless(CDialog& dlg)
+{
+    dlg.m_pPeer.reset();
+}
+
+void CQtBackend::RepaintWindow(CWnd& wnd)
+{
+    FlushControls(wnd);
+    CQtWindowPeer* peer = PeerOf(wnd);
+    if (peer != nullptr && peer->m_pTop)
+        peer->m_pTop->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CQtBackend::ControlChanged(CWnd& wnd, int nIndex)
+{
+    QueueControlSync(wnd, nIndex);
+}
+
+void CQtBackend::FocusChanged(CWnd& wnd, int nId)
+{
+    CQtWindowPeer* peer = PeerOf(wnd);
+    int index = wnd.FindControlIndex(nId);
+    if (peer == nullptr || index < 0 || index >= static_cast<int>(peer->m_widgets.size()))
+        return;
+    FlushControls(wnd);
+    if (QWidget* widget = peer->m_widgets[index]) {
+        widget->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            edit->selectAll();
+    }
+}
+
+int CQtBackend::ShowMessage(const std::string& caption, const std::string& text, unsigned nType)
+{
+    if (!m_strCapturePath.empty() || m_bCaptureSaved)
+        return CautiousAnswer(nType);
+    QMessageBox box(IconOf(nType), FromUtf8(caption), FromUtf8(text), ButtonsOf(nType), ActiveWindow());
+    if (m_bWait)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    int answer = box.exec();
+    if (m_bWait)
+        QApplication::restoreOverrideCursor();
+    switch (answer) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Cancel: return IDCANCEL;
+    default: return CautiousAnswer(nType);
+    }
+}
+
+bool CQtBackend::AskFileName(CFileDialog& dlg)
+{
+    QString dir = FromUtf8(dlg.m_strInitialDir.empty() ? platform::GetCurrentDir() : dlg.m_strInitialDir);
+    QFileDialog chooser(ActiveWindow(), QString(), dir);
+    chooser.setOption(QFileDialog::DontUseNativeDialog, true);
+    chooser.setAcceptMode(dlg.m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    chooser.setFileMode(dlg.m_bOpenFileDialog && (dlg.m_nFlags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                                   : QFileDialog::AnyFile);
+    chooser.setOption(QFileDialog::DontConfirmOverwrite, !(dlg.m_nFlags & OFN_OVERWRITEPROMPT));
+    if (!dlg.m_strDefaultExt.empty())
+        chooser.setDefaultSuffix(FromUtf8(dlg.m_strDefaultExt));
+    QString name = FromUtf8(dlg.m_strFileName);
+    if (!dlg.m_strFilter.empty())
+        chooser.setNameFilter(FilterOf(dlg.m_strFilter));
+    else if (name.contains('*') || name.contains('?'))
+        chooser.setNameFilter(QString(name).replace("*.*", "*")); // a wildcard name filters the list
+    if (!name.isEmpty() && !name.contains('*') && !name.contains('?'))
+        chooser.selectFile(name);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return false;
+    dlg.m_strPathName = chooser.selectedFiles().first().toUtf8().toStdString();
+    return true;
+}
+
+void CQtBackend::ShowHelp(const std::string& helpFile, unsigned nCommand, std::uint32_t nContext)
+{
+    platform::StartProgram("xdg-open " + HelpUrl(helpFile, nCommand, nContext));
+}
+
+bool CQtBackend::SetClipboardText(const std::string& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return false;
+    clipboard->setText(FromUtf8(text));
+    return true;
+}
+
+bool CQtBackend::EmptyClipboard()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard != nullptr)
+        clipboard->clear();
+    return clipboard != nullptr;
+}
+
+void CQtBackend::SetWaitCursor(bool bOn)
+{
+    if (bOn == m_bWait)
+        return;
+    m_bWait = bOn;
+    if (bOn)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void CQtBackend::FrameCreated(CFrameWnd& frame)
+{
+    BuildFrameWindow(frame);
+}
+
+void CQtBackend::FrameShown(CFrameWnd& frame)
+{
+    QMainWindow* window = FrameWindowOf(frame);
+    if (window == nullptr)
+        return;
+    window->setWindowTitle(FromUtf8(frame.GetWindowText()));
+    SyncFrameView(frame);
+    window->show();
+}
+
+void CQtBackend::FrameCaptionChanged(CFrameWnd& frame)
+{
+    if (QMainWindow* window = FrameWindowOf(frame))
+        window->setWindowTitle(FromUtf8(frame.GetWindowText()));
+}
+
+void CQtBackend::FrameDestroyed(CFrameWnd& frame)
+{
+    if (QMainWindow* window = FrameWindowOf(frame))
+        window->hide();
+    QCoreApplication::quit();
+}
+
+void CQtBackend::FrameBarsChanged(CFrameWnd& frame)
+{
+    SyncFrameBars(frame);
+}
+
+void CQtBackend::CommandPosted(CFrameWnd& frame)
+{
+    QMainWindow* window = FrameWindowOf(frame);
+    QObject* context = window != nullptr ? static_cast<QObject*>(window) : QCoreApplication::instance();
+    QTimer::singleShot(0, context, [&frame] { frame.RunPostedCommands(); });
+}
+
+void CQtBackend::ViewChanged(CView& view)
+{
+    if (view.GetViewKind() == VIEW_EDIT && view.GetParentFrame() != nullptr)
+        SyncFrameView(*view.GetParentFrame());
+}
+
+void CQtBackend::ViewSelectionChanged(CView& view)
+{
+    if (view.GetViewKind() == VIEW_EDIT && view.GetParentFrame() != nullptr)
+        SyncFrameViewSelection(*view.GetParentFrame());
+}
+
+QPrinter& CQtBackend::Printer()
+{
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_pPrinter;
+}
+
+void CQtBackend::PrintView(CEditView& view, bool bPreview)
+{
+    CFrameWnd* pFrame = view.GetParentFrame();
+    QTextDocument document;
+    document.setPlainText(FromUtf8(pFrame != nullptr ? DisplayedViewText(*pFrame) : view.GetText()));
+    document.setDefaultFont(QFont()); // the device's default font, not the screen's fixed pitch
+    if (bPreview) {
+        QPrintPreviewDialog preview(&Printer(), ActiveWindow());
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                         [&document](QPrinter* printer) { document.print(printer); });
+        preview.exec();
+        return;
+    }
+    QPrintDialog dialog(&Printer(), ActiveWindow());
+    if (dialog.exec() == QDialog::Accepted)
+        document.print(&Printer());
+}
+
+void CQtBackend::PrintSetup()
+{
+    QPageSetupDialog dialog(&Printer(), ActiveWindow());
+    dialog.exec();
+}
+
+int CQtBackend::RunMessageLoop(CWinApp& app)
+{
+    if (app.m_pMainWnd == nullptr || app.m_pMainWnd->IsDestroyed())
+        return 0;
+    return QApplication::exec();
+}
+
+void EnsureQtApplication()
+{
+    if (QApplication::instance() != nullptr)
+        return;
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "corvane";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv); // lives as long as the process: widgets may outlive any scope here
+}
 
 int RunQtApplication(CWinApp& app, int argc, char** argv)
 {
-    std::fprintf(stderr, "the window backend is not built yet; set CORVANE_SCRIPT\n");
-    return 1;
+    QApplication application(argc, argv);
+    CQtBackend backend;
+    CBackend* previous = SetBackend(&backend);
+    PrepareApplication(app, argc, argv);
+    int status = RunPreparedApplication(app);
+    SetBackend(previous);
+    return status;
 }

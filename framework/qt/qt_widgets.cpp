@@ -1,0 +1,320 @@
+// Control widgets built from templates and kept in sync with the core's model.
+#include "framework/qt/qt_widgets.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+
+#include "framework/app.h"
+
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+CQtWindowPeer* PeerOf(CWnd& wnd) { return dynamic_cast<CQtWindowPeer*>(wnd.m_pPeer.get()); }
+
+// Runs after the user acted on a control: the model changed, now the window hears of it.
+void Notify(CWnd& wnd, int nIndex, NotifyCode nCode)
+{
+    wnd.OnControlNotify(nIndex, nCode);
+}
+
+QString LabelTextForButton(const char* pszText)
+{
+    return QString::fromUtf8(pszText ? pszText : "");
+}
+
+QWidget* BuildEdit(CWnd& wnd, int nIndex, QWidget* parent)
+{
+    const CControlTemplate& tmpl = wnd.Controls()[nIndex].tmpl;
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(tmpl.nStyle & STYLE_READONLY);
+    if (tmpl.nLimit > 0)
+        edit->setMaxLength(tmpl.nLimit);
+    if (tmpl.nStyle & STYLE_FIXEDFONT)
+        edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    bool bLower = tmpl.nStyle & STYLE_LOWERCASE;
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [&wnd, nIndex, edit, bLower](const QString& text) {
+        QString shown = text;
+        if (bLower) {
+            for (QChar& c : shown) {
+                if (c >= QChar('A') && c <= QChar('Z'))
+                    c = c.toLower();
+            }
+            if (shown != text) {
+                int cursor = edit->cursorPosition();
+                edit->setText(shown);
+                edit->setCursorPosition(cursor);
+            }
+        }
+        wnd.Controls()[nIndex].strText = ToUtf8(shown);
+        Notify(wnd, nIndex, NOTIFY_CHANGE);
+    });
+    return edit;
+}
+
+QWidget* BuildList(CWnd& wnd, int nIndex, QWidget* parent)
+{
+    const CControlTemplate& tmpl = wnd.Controls()[nIndex].tmpl;
+    auto* list = new QListWidget(parent);
+    list->setSelectionMode(tmpl.nStyle & STYLE_MULTISELECT ? QAbstractItemView::ExtendedSelection
+                                                          : QAbstractItemView::SingleSelection);
+    if (tmpl.nStyle & STYLE_MULTICOLUMN) {
+        list->setFlow(QListView::TopToBottom);
+        list->setWrapping(true);
+        list->setResizeMode(QListView::Adjust);
+    }
+    if (tmpl.nStyle & STYLE_FIXEDFONT)
+        list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [&wnd, nIndex, list] {
+        CQtWindowPeer* peer = PeerOf(wnd);
+        if (peer == nullptr || peer->m_bSyncing)
+            return;
+        CControl& control = wnd.Controls()[nIndex];
+        for (int i = 0; i < list->count() && i < static_cast<int>(control.selected.size()); ++i)
+            control.selected[static_cast<std::size_t>(i)] = list->item(i)->isSelected();
+        Notify(wnd, nIndex, NOTIFY_SELCHANGE);
+    });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                     [&wnd, nIndex](QListWidgetItem*) { Notify(wnd, nIndex, NOTIFY_DBLCLK); });
+    return list;
+}
+
+QWidget* BuildButton(CWnd& wnd, int nIndex, QWidget* parent)
+{
+    const CControlTemplate& tmpl = wnd.Controls()[nIndex].tmpl;
+    auto* button = new QPushButton(LabelTextForButton(tmpl.pszText), parent);
+    button->setAutoDefault(false);
+    button->setDefault(tmpl.nStyle & STYLE_DEFAULT);
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [&wnd, nIndex] { Notify(wnd, nIndex, NOTIFY_CLICKED); });
+    return button;
+}
+
+QWidget* BuildCheck(CWnd& wnd, int nIndex, QWidget* parent)
+{
+    auto* check = new QCheckBox(QString::fromUtf8(wnd.Controls()[nIndex].tmpl.pszText), parent);
+    QObject::connect(check, &QCheckBox::clicked, check, [&wnd, nIndex](bool bChecked) {
+        wnd.Controls()[nIndex].nCheck = bChecked ? 1 : 0;
+        Notify(wnd, nIndex, NOTIFY_CLICKED);
+    });
+    return check;
+}
+
+QWidget* BuildRadio(CWnd& wnd, int nIndex, QWidget* parent)
+{
+    auto* radio = new QRadioButton(QString::fromUtf8(wnd.Controls()[nIndex].tmpl.pszText), parent);
+    radio->setAutoExclusive(false); // the model keeps the group's rule
+    QObject::connect(radio, &QRadioButton::clicked, radio, [&wnd, nIndex] {
+        wnd.CheckRadioButton(wnd.Controls()[nIndex].tmpl.nId);
+        SyncControl(wnd, *PeerOf(wnd), nIndex);
+        Notify(wnd, nIndex, NOTIFY_CLICKED);
+    });
+    return radio;
+}
+
+QWidget* BuildLabel(CWnd& wnd, int nIndex, QWidget* parent)
+{
+    const CControlTemplate& tmpl = wnd.Controls()[nIndex].tmpl;
+    auto* label = new QLabel(LabelText(tmpl.pszText), parent);
+    Qt::Alignment align = Qt::AlignLeft;
+    if (tmpl.nStyle & STYLE_RIGHT)
+        align = Qt::AlignRight;
+    if (tmpl.nStyle & STYLE_CENTER)
+        align = Qt::AlignHCenter;
+    label->setAlignment(align | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget* BuildIcon(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    QIcon icon = parent->style()->standardIcon(QStyle::SP_ComputerIcon);
+    label->setPixmap(icon.pixmap(32, 32));
+    return label;
+}
+
+QWidget* BuildControl(CWnd& wnd, int nIndex, QWidget* parent)
+{
+    switch (wnd.Controls()[nIndex].tmpl.nKind) {
+    case CTRL_LABEL: return BuildLabel(wnd, nIndex, parent);
+    case CTRL_EDIT: return BuildEdit(wnd, nIndex, parent);
+    case CTRL_CHECKBOX: return BuildCheck(wnd, nIndex, parent);
+    case CTRL_RADIO: return BuildRadio(wnd, nIndex, parent);
+    case CTRL_BUTTON: return BuildButton(wnd, nIndex, parent);
+    case CTRL_GROUPBOX: return new QGroupBox(LabelText(wnd.Controls()[nIndex].tmpl.pszText), parent);
+    case CTRL_LISTBOX: return BuildList(wnd, nIndex, parent);
+    case CTRL_ICON: return BuildIcon(parent);
+    }
+    return nullptr;
+}
+
+void SyncList(const CControl& control, QListWidget* list)
+{
+    list->clear();
+    QStringList items;
+    items.reserve(static_cast<int>(control.entries.size()));
+    for (const std::string& entry : control.entries)
+        items << FromUtf8(entry);
+    list->addItems(items);
+    for (std::size_t i = 0; i < control.selected.size() && i < static_cast<std::size_t>(list->count()); ++i) {
+        if (control.selected[i])
+            list->item(static_cast<int>(i))->setSelected(true);
+    }
+}
+
+} // namespace
+
+QString LabelText(const char* pszText)
+{
+    QString text = QString::fromUtf8(pszText ? pszText : "");
+    QString result;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QChar('&') && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != QChar('&'))
+                result += text[i];
+            else
+                result += QChar('&');
+            continue;
+        }
+        result += text[i];
+    }
+    return result;
+}
+
+CQtWindowPeer::~CQtWindowPeer()
+{
+    if (m_bOwnsTop && m_pTop)
+        delete m_pTop.data();
+}
+
+QFont TemplateFont(const CDialogTemplate& tmpl)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setStyleHint(QFont::SansSerif);
+    if (tmpl.nPointSize > 0)
+        font.setPointSize(tmpl.nPointSize + 1); // the stand-in faces run narrower than the original
+    return font;
+}
+
+QSize DialogBaseUnits(const QFont& font)
+{
+    QFontMetrics metrics(font);
+    static const QString kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    int width = (metrics.horizontalAdvance(kLetters) / 26 + 1) / 2;
+    return QSize(width > 0 ? width : 6, metrics.height() > 0 ? metrics.height() : 13);
+}
+
+QRect DialogUnitsToPixels(const QSize& baseUnits, int x, int y, int cx, int cy)
+{
+    return QRect(x * baseUnits.width() / 4, y * baseUnits.height() / 8, cx * baseUnits.width() / 4,
+                 cy * baseUnits.height() / 8);
+}
+
+CQtWindowPeer* BuildControls(CWnd& wnd, const CDialogTemplate& tmpl, QWidget* parent, bool bOwnsTop)
+{
+    auto peer = std::make_unique<CQtWindowPeer>();
+    peer->m_pTop = parent;
+    peer->m_bOwnsTop = bOwnsTop;
+    parent->setFont(TemplateFont(tmpl));
+    peer->m_baseUnits = DialogBaseUnits(parent->font());
+    CQtWindowPeer* result = peer.get();
+    wnd.m_pPeer = std::move(peer);
+    std::vector<CControl>& controls = wnd.Controls();
+    for (int i = 0; i < static_cast<int>(controls.size()); ++i) {
+        const CControlTemplate& ctl = controls[i].tmpl;
+        QWidget* widget = BuildControl(wnd, i, parent);
+        if (widget != nullptr)
+            widget->setGeometry(DialogUnitsToPixels(result->m_baseUnits, ctl.x, ctl.y, ctl.cx, ctl.cy));
+        result->m_widgets.push_back(widget);
+    }
+    // Group boxes are drawn behind the controls they frame.
+    for (QWidget* widget : result->m_widgets) {
+        if (qobject_cast<QGroupBox*>(widget) != nullptr)
+            widget->lower();
+    }
+    for (int i = 0; i < static_cast<int>(controls.size()); ++i)
+        SyncControl(wnd, *result, i);
+    return result;
+}
+
+void SyncControl(CWnd& wnd, CQtWindowPeer& peer, int nIndex)
+{
+    if (nIndex == -1) {
+        if (peer.m_pTop && peer.m_pTop->isWindow())
+            peer.m_pTop->setWindowTitle(FromUtf8(wnd.GetWindowText()));
+        return;
+    }
+    if (nIndex < 0 || nIndex >= static_cast<int>(peer.m_widgets.size()) || peer.m_widgets[nIndex] == nullptr)
+        return;
+    const CControl& control = wnd.Controls()[nIndex];
+    QWidget* widget = peer.m_widgets[nIndex];
+    peer.m_bSyncing = true;
+    QSignalBlocker blocker(widget);
+    widget->setEnabled(control.bEnabled);
+    widget->setVisible(control.bVisible);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        if (edit->text() != FromUtf8(control.strText))
+            edit->setText(FromUtf8(control.strText));
+    } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        check->setChecked(control.nCheck != 0);
+    } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+        radio->setChecked(control.nCheck != 0);
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        SyncList(control, list);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (control.tmpl.nKind == CTRL_LABEL)
+            label->setText(LabelText(control.strText.c_str()));
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        button->setText(FromUtf8(control.strText));
+    }
+    peer.m_bSyncing = false;
+}
+
+void FlushControls(CWnd& wnd)
+{
+    CQtWindowPeer* peer = PeerOf(wnd);
+    if (peer == nullptr)
+        return;
+    std::set<int> dirty;
+    dirty.swap(peer->m_dirty);
+    peer->m_bFlushQueued = false;
+    for (int index : dirty)
+        SyncControl(wnd, *peer, index);
+}
+
+void QueueControlSync(CWnd& wnd, int nIndex)
+{
+    CQtWindowPeer* peer = PeerOf(wnd);
+    if (peer == nullptr || nIndex < -1)
+        return;
+    peer->m_dirty.insert(nIndex);
+    if (peer->m_bFlushQueued || !peer->m_pTop)
+        return;
+    peer->m_bFlushQueued = true;
+    QTimer::singleShot(0, peer->m_pTop.data(), [&wnd] { FlushControls(wnd); });
+}
+
+void ApplyDialogColours(QWidget* pWidget)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr || !pApp->m_bDialogColors)
+        return;
+    auto colour = [](std::uint32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); };
+    QPalette palette = pWidget->palette();
+    palette.setColor(QPalette::Window, colour(pApp->m_nDialogBackground));
+    palette.setColor(QPalette::WindowText, colour(pApp->m_nDialogText));
+    pWidget->setPalette(palette);
+    pWidget->setAutoFillBackground(true);
+}
