@@ -2,6 +2,10 @@
 // lives in the table memory, and stops with "corrupt" rather than growing the stack past it.
 #include "calbrin/lzw/lzw.h"
 
+#include <cstring>
+#include <memory>
+#include <new>
+
 namespace lzw {
 
 namespace {
@@ -11,22 +15,115 @@ constexpr std::size_t SUFFIX_BYTES = 65536;
 constexpr std::size_t TABLE_BYTES = HASH_SLOTS * sizeof(std::int32_t);
 // A push needs four bytes of table memory at its position, as the stack always has.
 constexpr std::size_t STACK_BYTES = TABLE_BYTES - SUFFIX_BYTES - 3;
+constexpr std::size_t CODE_COUNT = 1 << MAX_BITS;
+constexpr std::uint32_t CACHE_BYTES = 16u << 20;
+// Short strings are moved as one block of this size, so the arena has that much to spare.
+constexpr std::uint32_t COPY_BLOCK = 16;
 
+// Copies of the strings of the codes defined since the last clear, so that a code is written
+// with one copy instead of a walk along its prefixes. Bounded: once the arena is full, newer
+// codes have no copy and are walked. Without memory it simply holds nothing.
+class CStringCache {
+public:
+    CStringCache()
+        : m_pArena(new (std::nothrow) std::uint8_t[CACHE_BYTES + COPY_BLOCK]()),
+          m_pPlace(new (std::nothrow) CPlace[CODE_COUNT]())
+    {
+        if (!m_pArena || !m_pPlace) {
+            m_pArena.reset();
+            return;
+        }
+        for (std::uint32_t v = 0; v < 256; v++) {
+            m_pArena[v] = static_cast<std::uint8_t>(v);
+            m_pPlace[v] = {v, 1};
+        }
+        Reset();
+    }
+    void Reset() { m_nUsed = 256; }
+    void Forget(std::int32_t nCode)
+    {
+        if (m_pArena)
+            m_pPlace[nCode].nLength = 0;
+    }
+    // nCode's string is nPrefix's string and nByte.
+    void Define(std::int32_t nCode, std::int32_t nPrefix, std::uint8_t nByte)
+    {
+        if (!m_pArena)
+            return;
+        const CPlace prefix = m_pPlace[nPrefix];
+        std::uint32_t nLength = prefix.nLength;
+        if (nLength == 0 || nLength + 1 > CACHE_BYTES - m_nUsed) {
+            m_pPlace[nCode].nLength = 0;
+            return;
+        }
+        std::uint8_t* pDest = m_pArena.get() + m_nUsed;
+        const std::uint8_t* pSource = m_pArena.get() + prefix.nOffset;
+        if (nLength <= COPY_BLOCK)
+            std::memcpy(pDest, pSource, COPY_BLOCK);
+        else
+            std::memcpy(pDest, pSource, nLength);
+        pDest[nLength] = nByte;
+        m_pPlace[nCode] = {m_nUsed, nLength + 1};
+        m_nUsed += nLength + 1;
+    }
+    const std::uint8_t* Find(std::int32_t nCode, std::size_t& nLength) const
+    {
+        if (!m_pArena)
+            return nullptr;
+        const CPlace place = m_pPlace[nCode];
+        nLength = place.nLength;
+        return nLength == 0 ? nullptr : m_pArena.get() + place.nOffset;
+    }
+
+private:
+    struct CPlace {
+        std::uint32_t nOffset;
+        std::uint32_t nLength; // 0: no copy
+    };
+
+    std::unique_ptr<std::uint8_t[]> m_pArena;
+    std::unique_ptr<CPlace[]> m_pPlace;
+    std::uint32_t m_nUsed = 256;
+};
+
+// GetCode: a clear or a width change ends the group; an empty read size sends the next GetCode
+// to LoadGroup, which is where both take effect.
 class CLzwDecoder {
 public:
     CLzwDecoder(CLzwSource& source, CLzwTables& tables, const CLzwHeader& header);
     LzwResult Run(CLzwSink& sink);
 
 private:
-    std::int32_t GetCode();
+    std::int32_t GetCode()
+    {
+        if (m_nReadOffset >= m_nReadSize) [[unlikely]] {
+            if (!LoadGroup())
+                return -1;
+        }
+        const std::uint8_t* p = m_aReadGroup + (m_nReadOffset >> 3);
+        std::uint32_t nBits = p[0] | (static_cast<std::uint32_t>(p[1]) << 8) |
+                              (static_cast<std::uint32_t>(p[2]) << 16);
+        std::int32_t nCode = static_cast<std::int32_t>((nBits >> (m_nReadOffset & 7)) &
+                                                       ((1u << m_nCodeBits) - 1));
+        m_nReadOffset += m_nCodeBits;
+        return nCode;
+    }
     bool LoadGroup();
+    void AdvanceNextCode();
+    bool StartClear(std::int32_t& nCode);
     std::uint8_t* ExpandCode(std::int32_t nCode, std::int32_t nOldCode, std::uint8_t& nFirstByte);
+    bool RunCached(CLzwSink& sink, std::int32_t& nOldCode, std::uint8_t& nFirstByte,
+                   std::int32_t& nPending, bool& bCorrupt);
+    bool RunExact(CLzwSink& sink, std::int32_t nCode, std::int32_t nOldCode,
+                  std::uint8_t nFirstByte);
 
     CLzwSource& m_source;
     std::uint8_t* m_pSuffix;
     std::uint16_t* m_pPrefix;
     std::uint8_t* m_pStackBottom;
     std::uint8_t* m_pStackTop;
+    std::unique_ptr<std::uint8_t[]> m_pFirst; // first byte of each code's string
+    CStringCache m_cache;
     int m_nMaxBits;
     bool m_bBlockMode;
     std::int32_t m_nMaxMaxCode;
@@ -42,7 +139,8 @@ private:
 
 CLzwDecoder::CLzwDecoder(CLzwSource& source, CLzwTables& tables, const CLzwHeader& header)
     : m_source(source), m_pSuffix(reinterpret_cast<std::uint8_t*>(tables.HashTable())),
-      m_pPrefix(tables.CodeTable()), m_nMaxBits(header.nMaxBits), m_bBlockMode(header.bBlockMode),
+      m_pPrefix(tables.CodeTable()), m_pFirst(new (std::nothrow) std::uint8_t[CODE_COUNT]()),
+      m_nMaxBits(header.nMaxBits), m_bBlockMode(header.bBlockMode),
       m_nMaxMaxCode(1 << header.nMaxBits), m_nNextCode(header.bBlockMode ? 257 : 256)
 {
     m_pStackBottom = m_pSuffix + SUFFIX_BYTES;
@@ -50,6 +148,8 @@ CLzwDecoder::CLzwDecoder(CLzwSource& source, CLzwTables& tables, const CLzwHeade
     for (int v = 0; v < 256; v++) {
         m_pPrefix[v] = 0;
         m_pSuffix[v] = static_cast<std::uint8_t>(v);
+        if (m_pFirst)
+            m_pFirst[v] = static_cast<std::uint8_t>(v);
     }
 }
 
@@ -72,19 +172,21 @@ bool CLzwDecoder::LoadGroup()
     return m_nReadSize > 0;
 }
 
-std::int32_t CLzwDecoder::GetCode()
+void CLzwDecoder::AdvanceNextCode()
 {
-    if (m_bClearPending || m_nReadOffset >= m_nReadSize || m_nNextCode > m_nMaxCode) {
-        if (!LoadGroup())
-            return -1;
-    }
-    const std::uint8_t* p = m_aReadGroup + (m_nReadOffset >> 3);
-    std::uint32_t nBits = p[0] | (static_cast<std::uint32_t>(p[1]) << 8) |
-                          (static_cast<std::uint32_t>(p[2]) << 16);
-    std::int32_t nCode =
-        static_cast<std::int32_t>((nBits >> (m_nReadOffset & 7)) & ((1u << m_nCodeBits) - 1));
-    m_nReadOffset += m_nCodeBits;
-    return nCode;
+    if (++m_nNextCode > m_nMaxCode)
+        m_nReadSize = 0;
+}
+
+// After a clear code: the next code, or false at the end of the data.
+bool CLzwDecoder::StartClear(std::int32_t& nCode)
+{
+    m_bClearPending = true;
+    m_nReadSize = 0;
+    m_nNextCode = 256;
+    m_cache.Reset();
+    nCode = GetCode();
+    return nCode >= 0;
 }
 
 // Spells the code's string onto the stack, last byte deepest, and returns its first byte's
@@ -111,6 +213,79 @@ std::uint8_t* CLzwDecoder::ExpandCode(std::int32_t nCode, std::int32_t nOldCode,
     return pSp;
 }
 
+// The decoder for well-formed streams: every code names an entry made since the last clear (or
+// the one being made), so strings come from the cache. The first code that does not returns
+// false with it in nPending; RunExact takes over from there with the same tables.
+bool CLzwDecoder::RunCached(CLzwSink& sink, std::int32_t& nOldCode, std::uint8_t& nFirstByte,
+                            std::int32_t& nPending, bool& bCorrupt)
+{
+    bool bAfterClear = false;
+    std::int32_t nCode;
+    while ((nCode = GetCode()) >= 0) {
+        if (nCode == CLEAR_CODE && m_bBlockMode) {
+            if (!StartClear(nCode))
+                break;
+            bAfterClear = true;
+        }
+        if (nCode > m_nNextCode || (nCode == m_nNextCode && m_nNextCode >= m_nMaxMaxCode)) {
+            nPending = nCode;
+            return false;
+        }
+        std::uint8_t nFirst = m_pFirst[nCode == m_nNextCode ? nOldCode : nCode];
+        if (m_nNextCode < m_nMaxMaxCode) {
+            m_pPrefix[m_nNextCode] = static_cast<std::uint16_t>(nOldCode);
+            m_pSuffix[m_nNextCode] = nFirst;
+            m_pFirst[m_nNextCode] = m_pFirst[nOldCode];
+            // Right after a clear the previous code belongs to the old table.
+            if (bAfterClear)
+                m_cache.Forget(m_nNextCode);
+            else
+                m_cache.Define(m_nNextCode, nOldCode, nFirst);
+            AdvanceNextCode();
+        }
+        bAfterClear = false;
+        std::size_t nLength = 0;
+        const std::uint8_t* pCached = m_cache.Find(nCode, nLength);
+        if (pCached != nullptr) {
+            sink.WritePadded(pCached, nLength);
+        } else {
+            std::uint8_t nWalked = nFirst;
+            std::uint8_t* pString = ExpandCode(nCode, nOldCode, nWalked);
+            if (pString == nullptr) {
+                bCorrupt = true;
+                return true;
+            }
+            sink.Write(pString, static_cast<std::size_t>(m_pStackTop - pString));
+        }
+        nFirstByte = nFirst;
+        nOldCode = nCode;
+    }
+    return true;
+}
+
+// The decoder as the format defines it, for any stream: walks every code along its prefixes.
+bool CLzwDecoder::RunExact(CLzwSink& sink, std::int32_t nCode, std::int32_t nOldCode,
+                           std::uint8_t nFirstByte)
+{
+    do {
+        if (nCode == CLEAR_CODE && m_bBlockMode) {
+            if (!StartClear(nCode))
+                break;
+        }
+        std::uint8_t* pString = ExpandCode(nCode, nOldCode, nFirstByte);
+        if (pString == nullptr)
+            return false;
+        sink.Write(pString, static_cast<std::size_t>(m_pStackTop - pString));
+        if (m_nNextCode < m_nMaxMaxCode) {
+            m_pPrefix[m_nNextCode] = static_cast<std::uint16_t>(nOldCode);
+            m_pSuffix[m_nNextCode] = nFirstByte;
+            AdvanceNextCode();
+        }
+        nOldCode = nCode;
+    } while ((nCode = GetCode()) >= 0);
+    return true;
+}
+
 LzwResult CLzwDecoder::Run(CLzwSink& sink)
 {
     std::int32_t nCode = GetCode();
@@ -119,24 +294,17 @@ LzwResult CLzwDecoder::Run(CLzwSink& sink)
     std::int32_t nOldCode = nCode;
     std::uint8_t nFirstByte = static_cast<std::uint8_t>(nCode);
     sink.WriteByte(nFirstByte);
-    while ((nCode = GetCode()) >= 0) {
-        if (nCode == CLEAR_CODE && m_bBlockMode) {
-            m_bClearPending = true;
-            m_nNextCode = 256;
-            if ((nCode = GetCode()) < 0)
-                break;
-        }
-        std::uint8_t* pString = ExpandCode(nCode, nOldCode, nFirstByte);
-        if (pString == nullptr)
-            return LZW_CORRUPT;
-        sink.Write(pString, static_cast<std::size_t>(m_pStackTop - pString));
-        if (m_nNextCode < m_nMaxMaxCode) {
-            m_pPrefix[m_nNextCode] = static_cast<std::uint16_t>(nOldCode);
-            m_pSuffix[m_nNextCode] = nFirstByte;
-            m_nNextCode++;
-        }
-        nOldCode = nCode;
-    }
+    bool bDone = false;
+    bool bCorrupt = false;
+    // A first code above 255 already leaves the well-formed path.
+    if (nCode < 256 && m_pFirst)
+        bDone = RunCached(sink, nOldCode, nFirstByte, nCode, bCorrupt);
+    else
+        nCode = GetCode();
+    if (!bDone && nCode >= 0)
+        bCorrupt = !RunExact(sink, nCode, nOldCode, nFirstByte);
+    if (bCorrupt)
+        return LZW_CORRUPT;
     bool bWritten = sink.Flush();
     if (m_source.Failed())
         return LZW_READ_ERROR;

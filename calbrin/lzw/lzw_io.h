@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace lzw {
@@ -65,6 +66,16 @@ public:
         }
         WriteSlow(pData, nCount);
     }
+    // Like Write, for a source that may be read up to PAD_BYTES past a short string.
+    void WritePadded(const std::uint8_t* pData, std::size_t nCount)
+    {
+        if (nCount <= PAD_BYTES && BUFFER_SIZE - m_nUsed >= PAD_BYTES) {
+            std::memcpy(m_aBuffer + m_nUsed, pData, PAD_BYTES);
+            m_nUsed += nCount;
+            return;
+        }
+        Write(pData, nCount);
+    }
     void WriteByte(std::uint8_t nByte)
     {
         if (m_nUsed == BUFFER_SIZE)
@@ -77,6 +88,7 @@ public:
     std::uint64_t BytesWritten() const { return m_nTotal + m_nUsed; }
 
     static constexpr std::size_t BUFFER_SIZE = 1 << 16;
+    static constexpr std::size_t PAD_BYTES = 16;
 
 private:
     void WriteSlow(const std::uint8_t* pData, std::size_t nCount);
