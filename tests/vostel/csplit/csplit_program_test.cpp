@@ -41,6 +41,7 @@ TEST(CsplitProgram, CutsUnattended)
 
     const std::string script =
         "dialog 113\n"
+        "click 117\n"
         "set 1000\nclick 1\n"
         "set 1000 notes.txt\nclick 1\n"
         "set 113 /foo/+1 {1}\nset 115 9\nclick 1\n"
@@ -49,6 +50,7 @@ TEST(CsplitProgram, CutsUnattended)
     const std::string text = run.Transcript();
     ExpectInOrder(text, {"dialog\t113\topen\n",
                          "field\t1000\tnotes.txt\nfield\t113\t\nfield\t114\txx\nfield\t115\t2\n",
+                         "help\t", "\t1001\n",
                          "message\tUNIX Utilities\tNo Filename specified!\tOK\n",
                          "message\tUNIX Utilities\tYou must specify at least 1 argument\tOK\n",
                          "message\tUNIX Utilities\tPlease enter an integer between 1 and 8.\tOK\n",
