@@ -117,6 +117,7 @@ QWidget* BuildRadio(CWnd& wnd, int nIndex, QWidget* parent)
     QObject::connect(radio, &QRadioButton::clicked, radio, [&wnd, nIndex] {
         wnd.CheckRadioButton(wnd.Controls()[nIndex].tmpl.nId);
         SyncControl(wnd, *PeerOf(wnd), nIndex);
+        FlushControls(wnd); // the rest of the group at once, not on the next turn
         Notify(wnd, nIndex, NOTIFY_CLICKED);
     });
     return radio;

@@ -1,0 +1,290 @@
+// The Qt backend offscreen: a dialog's widgets follow the model and the user's edits reach the
+// members; pictures of a dialog and of a main window with an edit view and with a form view.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QMainWindow>
+#include <QAction>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "framework/framework.h"
+#include "framework/qt/picture.h"
+#include "framework/qt/qt_backend.h"
+#include "framework/script/script_backend.h"
+
+namespace {
+
+const CResourceTable kResources = {
+    .dialogs =
+        {
+            {.nId = 700, .pszCaption = "Sample", .cx = 200, .cy = 110,
+             .controls = {
+                 {CTRL_LABEL, IDC_STATIC, "&Directory:", 5, 5, 50, 8},
+                 {CTRL_EDIT, 1007, "", 5, 15, 110, 12, STYLE_READONLY | STYLE_AUTOHSCROLL},
+                 {CTRL_LISTBOX, 107, "", 5, 30, 110, 60, STYLE_SORT},
+                 {CTRL_LABEL, IDC_STATIC, "File(s):", 125, 5, 60, 8},
+                 {CTRL_EDIT, 1000, "", 125, 15, 70, 12, STYLE_AUTOHSCROLL | STYLE_LOWERCASE},
+                 {CTRL_CHECKBOX, 1010, "Count lines", 125, 32, 70, 10},
+                 {CTRL_GROUPBOX, IDC_STATIC, "Unit", 125, 44, 70, 32},
+                 {CTRL_RADIO, 1020, "1024", 130, 54, 50, 10},
+                 {CTRL_RADIO, 1021, "512", 130, 64, 50, 10},
+                 {CTRL_BUTTON, IDOK, "OK", 30, 92, 40, 14, STYLE_DEFAULT},
+                 {CTRL_BUTTON, IDCANCEL, "Cancel", 80, 92, 40, 14},
+                 {CTRL_BUTTON, 3, "&Help...", 130, 92, 40, 14},
+             }},
+            {.nId = 701, .pszCaption = "", .cx = 200, .cy = 100, .nStyle = DLG_CHILD,
+             .controls = {{CTRL_LISTBOX, 1000, "", 0, 0, 200, 100, STYLE_MULTISELECT | STYLE_FIXEDFONT}}},
+        },
+    .menus = {{2,
+               {{"&File", {{"&New\tCtrl+N", ID_FILE_NEW}, {}, {"E&xit", ID_APP_EXIT}}},
+                {"&Edit", {{"&Copy\tCtrl+C", ID_EDIT_COPY}}},
+                {"&View", {{"&Toolbar", ID_VIEW_TOOLBAR}, {"&Status Bar", ID_VIEW_STATUS_BAR}}}}}},
+    .accelerators = {{2, {{'N', ACCEL_CTRL, ID_FILE_NEW}, {VKEY_INSERT, ACCEL_CTRL, ID_EDIT_COPY}}}},
+    .toolbars = {{2, {ID_FILE_NEW, ID_SEPARATOR, ID_EDIT_COPY, ID_APP_ABOUT}}},
+    .strings = {{2, "Sample\nSample\nSAMPLE Document"}, {AFX_IDS_APP_TITLE, "Sample App"}},
+};
+
+class CSampleDlg : public CDialog {
+public:
+    CSampleDlg() : CDialog(700) {}
+    std::string m_strDir = "/Some/Where";
+    std::string m_strFiles = "*.TXT";
+    int m_bLines = 1;
+    int m_nUnit = 1;
+    CListBox m_list;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, 107, m_list);
+        DDX_Text(pDX, 1007, m_strDir);
+        DDX_Text(pDX, 1000, m_strFiles);
+        DDX_Check(pDX, 1010, m_bLines);
+        DDX_Radio(pDX, 1020, m_nUnit);
+    }
+    bool OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        for (const char* entry : {"[..]", "[src]", "[docs]", "[tests]"})
+            m_list.AddString(entry);
+        return true;
+    }
+};
+
+std::filesystem::path PictureDir()
+{
+    std::filesystem::path dir = std::filesystem::path(CORVANE_BINARY_DIR) / "pictures" / "framework";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class CQtTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureQtApplication();
+        RegisterResources(kResources);
+    }
+    void TearDown() override
+    {
+        SetBackend(nullptr);
+        ClearResources();
+    }
+    CWinApp m_app;
+};
+
+template <class T>
+T* FindWidget(QWidget* top, int nIndex)
+{
+    QList<T*> widgets = top->findChildren<T*>();
+    return nIndex < widgets.size() ? widgets[nIndex] : nullptr;
+}
+
+} // namespace
+
+TEST_F(CQtTest, WidgetsShowTheModelAndTakeTheUsersInput)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    CSampleDlg dlg;
+    bool bSeen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->windowTitle(), "Sample");
+        auto* dir = FindWidget<QLineEdit>(top, 0);
+        auto* files = FindWidget<QLineEdit>(top, 1);
+        auto* list = top->findChild<QListWidget*>();
+        ASSERT_TRUE(dir && files && list);
+        EXPECT_EQ(dir->text(), "/Some/Where");
+        EXPECT_TRUE(dir->isReadOnly());
+        EXPECT_EQ(files->text(), "*.txt") << "a lower-case edit lower-cases what is set";
+        QApplication::processEvents();
+        ASSERT_EQ(list->count(), 4);
+        EXPECT_EQ(list->item(0)->text(), "[..]");
+        EXPECT_EQ(FindWidget<QRadioButton>(top, 1)->isChecked(), true);
+        files->setFocus();
+        files->selectAll();
+        files->insert("A.C"); // typed: lower-cased as it goes in
+        FindWidget<QCheckBox>(top, 0)->click();
+        FindWidget<QRadioButton>(top, 0)->click();
+        EXPECT_FALSE(FindWidget<QRadioButton>(top, 1)->isChecked()) << "the group keeps one checked";
+        bSeen = true;
+        for (QPushButton* button : top->findChildren<QPushButton*>()) {
+            if (button->text() == "OK")
+                button->click();
+        }
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(bSeen);
+    EXPECT_EQ(dlg.m_strFiles, "a.c");
+    EXPECT_EQ(dlg.m_bLines, 0);
+    EXPECT_EQ(dlg.m_nUnit, 0);
+}
+
+TEST_F(CQtTest, EscapeCancelsThroughTheDialogsHandler)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    CSampleDlg dlg;
+    QTimer::singleShot(0, [] {
+        if (auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            top->reject();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST_F(CQtTest, PictureOfADialog)
+{
+    std::filesystem::path path = PictureDir() / "dialog-700.png";
+    std::filesystem::remove(path);
+    CSampleDlg dlg;
+    ASSERT_TRUE(SaveDialogPicture(dlg, path.string()));
+    QImage image(QString::fromStdString(path.string()));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), 200) << "200 dialog units are wider than 200 pixels";
+    EXPECT_GT(image.height(), 110);
+    EXPECT_EQ(dlg.GetResult(), IDCANCEL);
+}
+
+namespace {
+
+class CSampleDoc : public CDocument {
+public:
+    bool OnNewDocument() override
+    {
+        CDocument::OnNewDocument();
+        SetTitle("/home/user/src");
+        return true;
+    }
+};
+
+class CSampleEditView : public CEditView {
+public:
+    void OnInitialUpdate() override
+    {
+        SetReadOnly();
+        SetFixedFont();
+        SetText("      12      40     310 a.c\r\n      12      40     310 total\r\n");
+    }
+};
+
+class CSampleListView : public CFormView {
+public:
+    CSampleListView() : CFormView(701) { FillClientWith(1000); }
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 1000, m_list); }
+    void OnInitialUpdate() override
+    {
+        CFormView::OnInitialUpdate();
+        m_list.AddString("100644 1     0     0      1234  05/03/1996  doc/readme.txt");
+        m_list.AddString("040755 1     0     0         0  05/03/1996  doc/");
+    }
+    CListBox m_list;
+};
+
+class CSampleFrame : public CFrameWnd {
+public:
+    bool OnCreate() override
+    {
+        return m_toolBar.Create(this) && m_toolBar.LoadToolBar(2) && m_statusBar.Create(this) &&
+               m_statusBar.SetIndicators({ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL});
+    }
+    CToolBar m_toolBar;
+    CStatusBar m_statusBar;
+};
+
+template <class TView, class TFrame>
+bool RunAndPicture(CWinApp& app, const std::filesystem::path& path, std::string& caption)
+{
+    // The frame is built unattended, then pictured with real widgets.
+    CScriptBackend script({}, [](const std::string&) {});
+    SetBackend(&script);
+    app.AddDocTemplate(CSingleDocTemplate::Make<CSampleDoc, TFrame, TView>(2));
+    app.OnFileNew();
+    if (app.m_pMainWnd == nullptr)
+        return false;
+    caption = app.m_pMainWnd->GetWindowText();
+    bool bSaved = SaveFramePicture(*app.m_pMainWnd, path.string());
+    app.ReleaseDocuments();
+    SetBackend(nullptr);
+    return bSaved;
+}
+
+} // namespace
+
+TEST_F(CQtTest, PictureOfAMainWindowWithAnEditView)
+{
+    std::string caption;
+    std::filesystem::path path = PictureDir() / "frame-edit.png";
+    ASSERT_TRUE((RunAndPicture<CSampleEditView, CFrameWnd>(m_app, path, caption)));
+    EXPECT_EQ(caption, "Sample App - /home/user/src");
+    EXPECT_FALSE(QImage(QString::fromStdString(path.string())).isNull());
+}
+
+TEST_F(CQtTest, PictureOfAMainWindowWithBarsAndAList)
+{
+    std::string caption;
+    std::filesystem::path path = PictureDir() / "frame-list.png";
+    ASSERT_TRUE((RunAndPicture<CSampleListView, CSampleFrame>(m_app, path, caption)));
+    EXPECT_FALSE(QImage(QString::fromStdString(path.string())).isNull());
+}
+
+TEST_F(CQtTest, MainWindowRunsCommandsFromItsMenu)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    m_app.AddDocTemplate(CSingleDocTemplate::Make<CSampleDoc, CSampleFrame, CSampleEditView>(2));
+    m_app.OnFileNew();
+    CFrameWnd* pFrame = m_app.m_pMainWnd;
+    ASSERT_NE(pFrame, nullptr);
+    QMainWindow* window = FrameWindowOf(*pFrame);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Sample App - /home/user/src");
+    auto* view = static_cast<CEditView*>(pFrame->GetActiveView());
+    view->SetSel(6, 8);
+    EXPECT_EQ(DisplayedViewText(*pFrame).substr(0, 9), "      12 ");
+    QTimer::singleShot(0, [&] {
+        for (QAction* action : window->actions()) {
+            if (action->text() == "&Status Bar")
+                action->trigger();
+        }
+        for (QAction* action : window->actions()) {
+            if (action->text() == "E&xit")
+                action->trigger();
+        }
+    });
+    m_app.m_pMainWnd && !m_app.m_pMainWnd->IsDestroyed() ? backend.RunMessageLoop(m_app) : 0;
+    EXPECT_FALSE(static_cast<CSampleFrame*>(pFrame)->m_statusBar.m_bVisible);
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr) << "Exit closed the main window";
+    m_app.ReleaseDocuments();
+}
