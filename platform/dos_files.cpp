@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -75,6 +76,16 @@ bool StatusFromStat(const struct stat& st, const std::string& name, CFileStatus&
     return true;
 }
 
+// Status of an entry relative to its open directory (no path lookup per entry); a dangling link
+// is neither a file nor a directory, so it is a system entry.
+bool StatusInDir(int dirFd, const std::string& name, CFileStatus& status)
+{
+    struct stat st;
+    if (fstatat(dirFd, name.c_str(), &st, 0) != 0 && fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return StatusFromStat(st, name, status);
+}
+
 std::string BareName(const std::string& path)
 {
     std::string trimmed = path;
@@ -137,13 +148,13 @@ std::vector<CFindEntry> FindFiles(const std::string& pattern, unsigned nAttribut
         std::string name = pEntry->d_name;
         if (!MatchDosWildcard(namePattern, name))
             continue;
+        // Hidden needs no status to be left out.
+        bool bHidden = name[0] == '.' && name != "." && name != "..";
+        if (bHidden && (nAttributes & ATTR_HIDDEN) == 0)
+            continue;
         CFileStatus status;
-        if (!GetFileStatus(JoinPath(dir, name), status)) {
-            // A dangling link is neither a file nor a directory: a system entry.
-            bool bSymlink = false;
-            if (!GetLinkStatus(JoinPath(dir, name), status, bSymlink))
-                continue;
-        }
+        if (!StatusInDir(dirfd(pDir.get()), name, status))
+            continue;
         if ((status.nAttributes & special & ~nAttributes) != 0)
             continue;
         entries.push_back({name, status.nAttributes, status.nSize, status.tModified});
