@@ -208,6 +208,17 @@ TEST(RegexCompile, NeverWritesOutsideTheBuffer)
     }
 }
 
+TEST(RegexMatchAt, OnlyAtThatPosition)
+{
+    CCompiled c = Compile("ab*c");
+    ASSERT_TRUE(c.bOk);
+    EXPECT_EQ(RegexMatchAt("abbcx", c.aCode), 1);
+    EXPECT_EQ(RegexMatchAt("xabbc", c.aCode), 0);
+    const char* pszText = "abbbcz";
+    ASSERT_EQ(RegexMatchAt(pszText, c.aCode), 1);
+    EXPECT_EQ(RegexMatchEnd - pszText, 5);
+}
+
 TEST(RegexSearch, MatchPositionsAreLeftmostAndGreedy)
 {
     CCompiled c = Compile("a*b");
@@ -332,22 +343,28 @@ TEST(RegexSearch, AgreesWithTheCLibrary)
 {
     CPatternMaker maker(20261222);
     int nCompared = 0;
-    for (int nPattern = 0; nPattern < 3000; ++nPattern) {
+    for (int nPattern = 0; nPattern < 10000; ++nPattern) {
         const std::string strPattern = maker.Make();
         CCompiled compiled = Compile(strPattern);
         ASSERT_TRUE(compiled.bOk) << strPattern;
         regex_t reference;
-        ASSERT_EQ(regcomp(&reference, strPattern.c_str(), REG_NOSUB), 0) << strPattern;
+        ASSERT_EQ(regcomp(&reference, strPattern.c_str(), 0), 0) << strPattern;
         for (int nLine = 0; nLine < 10; ++nLine) {
             const std::string strLine = maker.MakeLine();
             const int nOurs = RegexSearch(strLine.c_str(), compiled.aCode);
-            const int nTheirs = regexec(&reference, strLine.c_str(), 0, nullptr, 0) == 0 ? 1 : 0;
+            regmatch_t match[1] = {};
+            const int nTheirs = regexec(&reference, strLine.c_str(), 1, match, 0) == 0 ? 1 : 0;
             EXPECT_EQ(nOurs, nTheirs) << "pattern " << strPattern << " line " << strLine;
+            // both report the leftmost match; where it ends may differ (longest against greedy)
+            if (nOurs == 1 && nTheirs == 1) {
+                EXPECT_EQ(RegexMatchStart - strLine.c_str(), match[0].rm_so)
+                    << "pattern " << strPattern << " line " << strLine;
+            }
             ++nCompared;
         }
         regfree(&reference);
     }
-    EXPECT_EQ(nCompared, 30000);
+    EXPECT_EQ(nCompared, 100000);
 }
 
 } // namespace
