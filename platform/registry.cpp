@@ -173,6 +173,19 @@ bool MimeValue(const CKeyPath& key, std::string& value)
     return true;
 }
 
+// A key that its line would not read back as itself cannot be written: '=' ends the path, a
+// line break ends the line, '#' and ';' start a comment.
+bool IsWritableKey(const CKeyPath& key)
+{
+    if (key.empty() || key[0][0] == '#' || key[0][0] == ';')
+        return false;
+    for (const std::string& component : key) {
+        if (component.find_first_of("=\r\n") != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
 std::string SpellKey(const CKeyPath& key)
 {
     std::string text;
@@ -259,7 +272,7 @@ bool CRegKey::SetValue(const std::string& subKey, const std::string& value)
         return false;
     CKeyPath spelled = Append(m_pImpl->m_vSpelled, subKey);
     CKeyPath full = LowerKeyPath(spelled);
-    if (full.empty())
+    if (!IsWritableKey(spelled))
         return false;
     CRegText reg = LoadRegistry();
     if (reg.m_bUnreadable)

@@ -101,6 +101,10 @@ TEST_F(RegistryTest, FileKeysOpenQuerySet)
                                                   "txtfile\\shell\\print\\command = /opt/corvane/more -p %1\n");
     ASSERT_TRUE(key.Open("txtfile\\shell\\open\\command"));
     EXPECT_FALSE(key.SetValue("", "vi %1\n.sh = txtfile")) << "no line break reaches the file";
+    platform::CRegKey root;
+    ASSERT_TRUE(root.Open(""));
+    for (const char* badKey : {"a=b", "x\n.sh", "#comment", "  ;c", "\\"})
+        EXPECT_FALSE(root.SetValue(badKey, "v")) << badKey;
     ASSERT_TRUE(key.SetValue("", "vi %1"));
     EXPECT_EQ(Query("txtfile\\shell\\open", "command"), "vi %1");
 }
