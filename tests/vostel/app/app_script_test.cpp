@@ -227,10 +227,12 @@ TEST_F(VostelScriptTest, ViewHandsTheSelectionToTheViewer)
     Write(m_work / "a.txt", "a b\r\nc");
     Write(m_root / "windir/winfile.ini", "[Corvane]\nLoadPath=/opt/corvane\n");
     const CRun run = Run({"-w", (m_work / "a.txt").string()},
-                         "dialog 111\nclick 1\nmenu 32771\nselecttext a.txt\nmenu 32771\n",
+                         "dialog 111\nclick 1\nmenu 32771\nselecttext a.txt\nmenu 32771\n"
+                         "selecttext a.txt\\r\\n       2\nmenu 32771\n",
                          {"CORVANE_EXEC=record"});
     EXPECT_TRUE(run.Has({"message", "UNIX Utilities", "Error: no filename selected!", "OK"})) << run.Dump();
     EXPECT_TRUE(run.Has({"exec", "/opt/corvane/more.exe a.txt", "33"})) << run.Dump();
+    EXPECT_TRUE(run.Has({"exec", "/opt/corvane/more.exe a.txt\\r\\n       2", "33"})) << run.Dump();
 }
 
 TEST_F(VostelScriptTest, ViewerThatCannotStartIsReported)
