@@ -268,6 +268,19 @@ TEST_F(VostelScriptTest, SaveAsToAnUncreatableFileSaysSo)
     EXPECT_TRUE(run.Has({"message", "UNIX Utilities", "cant create output file", "OK"})) << run.Dump();
 }
 
+TEST_F(VostelScriptTest, UnknownOrUpperCaseSwitchAsksForTheUtility)
+{
+    if (!IsBuilt("-s", "110"))
+        GTEST_SKIP() << "strings' dialog is not registered in this build";
+    for (const char* pszSwitch : {"-x", "-W"}) {
+        const CRun run = Run({pszSwitch, "c:\\a\\B.TXT"}, "dialog 101\nradio 103\nclick 1\ndialog 110\nclick 2\n");
+        EXPECT_EQ(run.nStatus, 0) << run.Dump();
+        EXPECT_EQ(run.Field("1008"), "1") << pszSwitch;
+        EXPECT_EQ(run.Field("121"), "b.txt") << run.Dump();
+        EXPECT_FALSE(run.HasKind("title")) << run.Dump();
+    }
+}
+
 TEST_F(VostelScriptTest, SwitchToShowsTheSelectionAgain)
 {
     Write(m_work / "a.txt", "a b\r\nc");
