@@ -219,6 +219,9 @@ std::vector<std::string> ChildNames(const CRegText& reg, const CKeyPath& key)
 
 struct CRegKey::CImpl {
     CKeyPath m_vSpelled;
+    // Names taken at index 0 and used for the rest of that enumeration, so listing n keys
+    // reads the database once, not n times.
+    std::vector<std::string> m_vEnumNames;
 };
 
 CRegKey::CRegKey() = default;
@@ -286,6 +289,7 @@ bool CRegKey::SetValue(const std::string& subKey, const std::string& value)
     }
     if (!bReplaced)
         reg.m_vLines.push_back(SpellKey(spelled) + " = " + Trim(value));
+    m_pImpl->m_vEnumNames.clear();
     std::string content;
     for (const std::string& text : reg.m_vLines)
         content += text + "\n";
@@ -297,7 +301,9 @@ bool CRegKey::EnumKey(std::size_t index, std::string& name) const
     name.clear();
     if (!m_pImpl)
         return false;
-    std::vector<std::string> names = ChildNames(LoadRegistry(), LowerKeyPath(m_pImpl->m_vSpelled));
+    std::vector<std::string>& names = m_pImpl->m_vEnumNames;
+    if (index == 0 || names.empty())
+        names = ChildNames(LoadRegistry(), LowerKeyPath(m_pImpl->m_vSpelled));
     if (index >= names.size())
         return false;
     name = names[index];

@@ -24,7 +24,8 @@ public:
     bool QueryValue(const std::string& subKey, std::string& value, std::size_t capacity) const;
     // RegSetValue with REG_SZ: creates the subkey when needed.
     bool SetValue(const std::string& subKey, const std::string& value);
-    // RegEnumKey: the name of the index-th subkey of this key; false past the end.
+    // RegEnumKey: the name of the index-th subkey of this key; false past the end. The names are
+    // read when index 0 is asked (or nothing was read yet) and kept for the later indices.
     bool EnumKey(std::size_t index, std::string& name) const;
 
 private:
