@@ -4,6 +4,7 @@
 #include "calbrin/lzw/lzw.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace lzw {
@@ -38,6 +39,8 @@ private:
     void FlushGroup();
     void CheckCompressionRatio();
     void ClearHashTable(std::uint32_t nSlots);
+    void BuildPresence();
+    const std::uint64_t* Presence() const { return m_bPresenceValid ? m_pPresence.get() : nullptr; }
 
     CLzwSink& m_sink;
     std::int32_t* m_pHash;
@@ -55,7 +58,19 @@ private:
     std::uint64_t m_nBytesOut = 3;
     int m_nBitOffset = 0;
     std::uint8_t m_aCodeGroup[MAX_BITS] = {};
+    // While the table is full it does not change, so a bit per possible key answers most misses
+    // without walking a probe chain through a table that is nearly all occupied.
+    std::unique_ptr<std::uint64_t[]> m_pPresence;
+    bool m_bPresenceValid = false;
 };
+
+constexpr std::size_t PRESENCE_WORDS = (std::size_t{256} << MAX_BITS) / 64;
+
+inline bool IsPresent(const std::uint64_t* pPresence, std::int32_t nKey)
+{
+    auto nBit = static_cast<std::uint32_t>(nKey);
+    return (pPresence[nBit >> 6] >> (nBit & 63)) & 1;
+}
 
 CLzwCompressor::CLzwCompressor(CLzwSink& sink, CLzwTables& tables, std::uint32_t nHashSize)
     : m_sink(sink), m_pHash(tables.HashTable()), m_pCode(tables.CodeTable()),
@@ -70,6 +85,22 @@ CLzwCompressor::CLzwCompressor(CLzwSink& sink, CLzwTables& tables, std::uint32_t
 void CLzwCompressor::ClearHashTable(std::uint32_t nSlots)
 {
     std::memset(m_pHash, 0xFF, nSlots * sizeof(std::int32_t));
+    m_bPresenceValid = false;
+}
+
+void CLzwCompressor::BuildPresence()
+{
+    if (!m_pPresence)
+        m_pPresence.reset(new (std::nothrow) std::uint64_t[PRESENCE_WORDS]);
+    if (!m_pPresence)
+        return;
+    std::memset(m_pPresence.get(), 0, PRESENCE_WORDS * sizeof(std::uint64_t));
+    for (std::int32_t i = 0; i < m_nHashSize; i++) {
+        std::int32_t nKey = m_pHash[i];
+        if (nKey >= 0)
+            m_pPresence[static_cast<std::uint32_t>(nKey) >> 6] |= std::uint64_t{1} << (nKey & 63);
+    }
+    m_bPresenceValid = true;
 }
 
 // Packs one code into the group; a full group goes out. A width change or a clear writes the
@@ -175,7 +206,8 @@ void CLzwCompressor::AddCode(std::int32_t nSlot, std::int32_t nKey)
             m_pCode[nSlot] = static_cast<std::uint16_t>(m_nNextCode);
             m_pHash[nSlot] = nKey;
         }
-        m_nNextCode++;
+        if (++m_nNextCode == m_nMaxMaxCode)
+            BuildPresence();
     } else if (m_nBytesIn >= m_nNextRatioCheck) {
         CheckCompressionRatio();
     }
@@ -186,6 +218,7 @@ void CLzwCompressor::CompressBytes(CLzwSource& source, std::int32_t& nEnt)
     const std::int32_t nSize = m_nHashSize;
     const int nShift = m_nHashShift;
     std::int32_t nPrefix = nEnt;
+    const std::uint64_t* pPresence = Presence();
     for (;;) {
         const std::uint64_t nBase = m_nBytesIn;
         std::size_t nAvail = 0;
@@ -204,7 +237,9 @@ void CLzwCompressor::CompressBytes(CLzwSource& source, std::int32_t& nEnt)
                 nPrefix = m_pCode[nIndex];
                 continue;
             }
-            if (nSlot >= 0) {
+            if (pPresence != nullptr && !IsPresent(pPresence, nKey)) {
+                nIndex = SLOT_NONE;
+            } else if (nSlot >= 0) {
                 nIndex = FindSlot(nKey, nIndex, nPrefix);
                 if (nIndex == SLOT_FOUND)
                     continue;
@@ -213,6 +248,7 @@ void CLzwCompressor::CompressBytes(CLzwSource& source, std::int32_t& nEnt)
             PutCode(nPrefix);
             nPrefix = c;
             AddCode(nIndex, nKey);
+            pPresence = Presence();
         }
         m_nBytesIn = nBase + nAvail;
         source.Skip(nAvail);
