@@ -323,6 +323,18 @@ TEST_F(VostelScriptTest, SplitEndsWithoutAWindow)
     EXPECT_FALSE(run.HasKind("view")) << run.Dump();
 }
 
+TEST_F(VostelScriptTest, CsplitEndsWithoutAWindow)
+{
+    if (!IsBuilt("-c", "113"))
+        GTEST_SKIP() << "csplit's dialog is not registered in this build";
+    const CRun run = Run({"-c", (m_work / "big.dat").string()}, "dialog 113\nclick 2\n");
+    EXPECT_EQ(run.nStatus, 0) << run.Dump();
+    EXPECT_EQ(run.Field("1000"), "big.dat");
+    EXPECT_EQ(run.Field("114"), "xx");
+    EXPECT_EQ(run.Field("115"), "2");
+    EXPECT_FALSE(run.HasKind("title")) << run.Dump();
+}
+
 TEST_F(VostelScriptTest, SplitAfterAWcRunLeavesTheWindowAsItWas)
 {
     if (!IsBuilt("-p", "104"))
