@@ -281,6 +281,50 @@ TEST_F(VostelScriptTest, UnknownOrUpperCaseSwitchAsksForTheUtility)
     }
 }
 
+// The last value a transcript gives control id.
+std::string LastField(const CRun& run, const std::string& id)
+{
+    std::string value = "<none>";
+    for (const auto& e : run.events) {
+        if (e.size() >= 3 && e[0] == "field" && e[1] == id)
+            value = e[2];
+    }
+    return value;
+}
+
+TEST_F(VostelScriptTest, DoubleClickMovesTheWcDialogIntoADirectory)
+{
+    fs::create_directory(m_work / "Sub");
+    fs::create_directory(m_work / "Sub" / "Deeper");
+    Write(m_work / "a.txt", "x\n");
+    const CRun run = Run({"-w"}, "dialog 111\ndblclick 107 [Sub]\nshow\nclick 2\n");
+    EXPECT_EQ(LastField(run, "1007"), Escape(fs::canonical(m_work).string() + "/Sub")) << run.Dump();
+    EXPECT_EQ(LastField(run, "107"), Escape("[..]\n[Deeper]")) << run.Dump();
+    EXPECT_EQ(LastField(run, "1000"), "*.*");
+}
+
+TEST_F(VostelScriptTest, DoubleClickInStringsAddsFilesAndEmptiesThemOnAMove)
+{
+    if (!IsBuilt("-s", "110"))
+        GTEST_SKIP() << "strings' dialog is not registered in this build";
+    fs::create_directory(m_work / "Sub");
+    Write(m_work / "a.txt", "x\n");
+    Write(m_work / "b.bin", "y\n");
+    const CRun run = Run({"-s"}, "dialog 110\ndblclick 1006 a.txt\ndblclick 1006 b.bin\nshow\n"
+                                 "dblclick 1006 [Sub]\nshow\nclick 2\n");
+    std::vector<std::string> files, dirs;
+    for (const auto& e : run.events) {
+        if (e.size() >= 3 && e[0] == "field" && e[1] == "121")
+            files.push_back(e[2]);
+        if (e.size() >= 3 && e[0] == "field" && e[1] == "123")
+            dirs.push_back(e[2]);
+    }
+    ASSERT_EQ(files.size(), 3u) << run.Dump();
+    EXPECT_EQ(files[1], "a.txt b.bin");
+    EXPECT_EQ(files[2], "");
+    EXPECT_EQ(dirs[2], Escape(Lower(fs::canonical(m_work).string() + "/Sub")));
+}
+
 TEST_F(VostelScriptTest, SwitchToShowsTheSelectionAgain)
 {
     Write(m_work / "a.txt", "a b\r\nc");
