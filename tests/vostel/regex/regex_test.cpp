@@ -85,6 +85,9 @@ TEST(RegexSearch, MatchTable)
         {"\\(\\)\\1*x", "x", 1},         // an empty group's copies count as none
         {"[z-a]", "m", 0},               // a reversed range sets nothing
         {"x\\{0\\}y", "y", 1},
+        // worked by hand: back-references to groups of varying length
+        {"[^a]*[^a]\\([ab]\\{1,2\\}\\)\\1*$", "bbbabaa", 1},
+        {".*\\(.*\\)\\1a*\\(c*[^a]\\{2,\\}\\)\\1*$", "acbcaa", 0},
     };
     for (const CMatchCase& c : cases)
         EXPECT_EQ(Search(c.pszPattern, c.pszLine), c.nExpected) << c.pszPattern << " on " << c.pszLine;
@@ -292,13 +295,15 @@ public:
         int nClosed = 0;
         for (int n = 0; n < nElements; ++n) {
             if (nClosed < 3 && Pick(5) == 0) {
-                strPattern += "\\(" + MakeAtoms(1 + Pick(2)) + "\\)";
+                // groups of fixed length: the C library is not reliable on back-references to
+                // groups whose length varies
+                strPattern += "\\(" + MakeAtoms(1 + Pick(2), false) + "\\)";
                 ++nClosed;
                 if (Pick(2) == 0)
                     strPattern += "\\" + std::to_string(1 + Pick(nClosed)) + (Pick(2) ? "*" : "");
                 continue;
             }
-            strPattern += MakeAtoms(1);
+            strPattern += MakeAtoms(1, true);
         }
         if (Pick(5) == 0)
             strPattern += '$';
@@ -317,13 +322,13 @@ public:
 private:
     int Pick(int nLimit) { return static_cast<int>(m_random() % static_cast<unsigned>(nLimit)); }
 
-    std::string MakeAtoms(int nCount)
+    std::string MakeAtoms(int nCount, bool bRepeat)
     {
         static const char* const atoms[] = {"a", "b", "c", ".", "[ab]", "[^a]", "[a-b]", "[]a]"};
         std::string strText;
         for (int n = 0; n < nCount; ++n) {
             strText += atoms[Pick(8)];
-            const int nRepeat = Pick(8);
+            const int nRepeat = bRepeat ? Pick(8) : 8;
             if (nRepeat < 2)
                 strText += '*';
             else if (nRepeat == 2)
@@ -355,8 +360,12 @@ TEST(RegexSearch, AgreesWithTheCLibrary)
             regmatch_t match[1] = {};
             const int nTheirs = regexec(&reference, strLine.c_str(), 1, match, 0) == 0 ? 1 : 0;
             EXPECT_EQ(nOurs, nTheirs) << "pattern " << strPattern << " line " << strLine;
-            // both report the leftmost match; where it ends may differ (longest against greedy)
-            if (nOurs == 1 && nTheirs == 1) {
+            // both report the leftmost match; where it ends may differ (longest against greedy).
+            // With back-references the C library is not always right about where it starts.
+            const bool bBackref = strPattern.find("\\1") != std::string::npos ||
+                                  strPattern.find("\\2") != std::string::npos ||
+                                  strPattern.find("\\3") != std::string::npos;
+            if (nOurs == 1 && nTheirs == 1 && !bBackref) {
                 EXPECT_EQ(RegexMatchStart - strLine.c_str(), match[0].rm_so)
                     << "pattern " << strPattern << " line " << strLine;
             }
