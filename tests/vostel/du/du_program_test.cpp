@@ -113,3 +113,29 @@ TEST(DuProgram, ReportsTheTreeUnattended)
     std::error_code error;
     fs::remove_all(root, error);
 }
+
+TEST(DuProgram, DoubleClickWalksTheChosenSubdirectory)
+{
+    if (!fs::exists(VOSTEL))
+        GTEST_SKIP() << "vostel is not built";
+    char szTemplate[] = "/tmp/du_browse_XXXXXX";
+    ASSERT_NE(mkdtemp(szTemplate), nullptr);
+    const std::string root = szTemplate;
+    fs::create_directories(root + "/top/inner/leaf");
+    fs::create_directories(root + "/win");
+    WriteFile(root + "/script",
+              "dialog 102\ndblclick 1005 [inner]\nshow\ncheck 1003 1\ncheck 1004 1\nclick 1\n");
+    const std::string transcript = root + "/transcript";
+
+    ASSERT_EQ(RunVostel(root + "/top", "-d", root + "/script", transcript, root + "/win"), 0);
+    std::string text = ReadAll(transcript);
+    const std::string inner = root + "/top/inner";
+    EXPECT_NE(text.find("field\t1007\t" + platform::AsciiLower(inner) + "\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("field\t1005\t[..]\\n[leaf]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("title\tUNIX Utilities - " + inner + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("view\t" + Line("       0  (100.0%)", inner) + "\n"), std::string::npos)
+        << text;
+    std::error_code error;
+    fs::remove_all(root, error);
+}
