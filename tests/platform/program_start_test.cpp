@@ -149,6 +149,26 @@ TEST_F(ProgramStartTest, RecordModeStartsNothing)
     EXPECT_EQ(m_vStarts[1], std::make_pair(std::string("c:/corvane/vostel.exe -w a.txt"), platform::EXEC_STARTED));
 }
 
+TEST(FindProgramFile, LibrariesAndSuffixes)
+{
+    CTempDir dir;
+    dir.WriteFile("lib/libtessel.so", "");
+    dir.WriteFile("lib/other.so", "");
+    dir.WriteFile("lib/tool", "");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.Join("lib/tessel.dll"), dir.Join("lib/libtessel.so")},
+        {dir.Join("LIB/TESSEL.DLL"), dir.Join("lib/libtessel.so")},
+        {dir.Join("lib/other.dll"), dir.Join("lib/other.so")},
+        {dir.Join("lib/tool.exe"), dir.Join("lib/tool")},
+        {dir.Join("lib/tool"), dir.Join("lib/tool")},
+        {dir.Join("lib/absent.dll"), ""},
+        {dir.Join("lib"), ""},
+        {"", ""},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(platform::FindProgramFile(name), expected) << name;
+}
+
 TEST(SplitCommandArguments, CRuntimeRules)
 {
     struct CSplitCase {
