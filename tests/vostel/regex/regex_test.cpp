@@ -6,6 +6,7 @@
 #include <regex.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -280,13 +281,99 @@ TEST(RegexSearch, MemoKeepsResults)
     EXPECT_EQ(RegexMatchEnd - strLine.c_str(), static_cast<long>(strLine.size()));
 }
 
+// The matcher read straight from the rules, without remembered failures, start filter or run
+// cache: plain greedy back-off over the byte code. The engine must give exactly its results.
+class CModelMatcher {
+public:
+    const char* aStart[REGEX_MAX_GROUPS] = {};
+    const char* aEnd[REGEX_MAX_GROUPS] = {};
+    const char* pMatchEnd = nullptr;
+
+    bool MatchAt(const unsigned char* pCode, const char* p)
+    {
+        for (;;) {
+            const unsigned char nCode = *pCode;
+            const unsigned char nBase = nCode >= RX_CHAR && nCode < RX_END_OF_LINE ? nCode & ~3 : nCode;
+            if (nCode == RX_END) {
+                pMatchEnd = p;
+                return true;
+            }
+            if (nCode == RX_END_OF_LINE) {
+                if (*p != '\0')
+                    return false;
+                ++pCode;
+            } else if (nCode == RX_GROUP_OPEN || nCode == RX_GROUP_CLOSE) {
+                (nCode == RX_GROUP_OPEN ? aStart : aEnd)[pCode[1]] = p;
+                pCode += 2;
+            } else if (nCode == RX_BACKREF || nCode == RX_BACKREF + RX_STAR) {
+                const std::size_t nLength = aEnd[pCode[1]] - aStart[pCode[1]];
+                long nCopies = 0;
+                while (std::strncmp(p + nCopies * nLength, aStart[pCode[1]], nLength) == 0 &&
+                       (nCode == RX_BACKREF + RX_STAR ? nLength > 0 : nCopies == 0))
+                    ++nCopies;
+                if (nCode == RX_BACKREF) {
+                    if (nCopies == 0)
+                        return false;
+                    p += nLength;
+                    pCode += 2;
+                    continue;
+                }
+                for (long n = nCopies; n >= 0; --n) {
+                    if (MatchAt(pCode + 2, p + n * nLength))
+                        return true;
+                }
+                return false;
+            } else {
+                const std::size_t nOperand = nBase == RX_CHAR ? 1 : nBase == RX_CLASS ? 16 : 0;
+                const unsigned char* pNext = pCode + 1 + nOperand + (nCode == nBase + RX_RANGE ? 2 : 0);
+                long nMin = 1, nMax = 1;
+                if (nCode == nBase + RX_STAR) {
+                    nMin = 0;
+                    nMax = LONG_MAX;
+                } else if (nCode == nBase + RX_RANGE) {
+                    nMin = pCode[1 + nOperand];
+                    nMax = pCode[2 + nOperand] == 255 ? LONG_MAX : pCode[2 + nOperand];
+                }
+                long nRun = 0;
+                while (nRun < nMax && Matches(pCode, nBase, static_cast<unsigned char>(p[nRun])))
+                    ++nRun;
+                if (nRun < nMin)
+                    return false;
+                if (nMin == 1 && nMax == 1) {
+                    ++p;
+                    pCode = pNext;
+                    continue;
+                }
+                for (long n = nRun; n >= nMin; --n) {
+                    if (MatchAt(pNext, p + n))
+                        return true;
+                }
+                return false;
+            }
+        }
+    }
+
+private:
+    static bool Matches(const unsigned char* pCode, unsigned char nBase, unsigned char c)
+    {
+        if (c == 0)
+            return false;
+        if (nBase == RX_CHAR)
+            return c == pCode[1];
+        if (nBase == RX_ANY)
+            return true;
+        return (pCode[1 + ((c & 0x7f) >> 3)] >> (c & 7) & 1) != 0;
+    }
+};
+
 // Generated patterns inside the syntax both engines share: literals, '.', simple classes,
 // '*' and counts on single characters, '^' first, '$' last, flat groups and closed back-references.
 class CPatternMaker {
 public:
     explicit CPatternMaker(unsigned nSeed) : m_random(nSeed) {}
 
-    std::string Make()
+    // bVaryingGroups: groups may hold repeated elements (outside what the C library gets right)
+    std::string Make(bool bVaryingGroups = false)
     {
         std::string strPattern;
         if (Pick(5) == 0)
@@ -297,7 +384,7 @@ public:
             if (nClosed < 3 && Pick(5) == 0) {
                 // groups of fixed length: the C library is not reliable on back-references to
                 // groups whose length varies
-                strPattern += "\\(" + MakeAtoms(1 + Pick(2), false) + "\\)";
+                strPattern += "\\(" + MakeAtoms(1 + Pick(2), bVaryingGroups) + "\\)";
                 ++nClosed;
                 if (Pick(2) == 0)
                     strPattern += "\\" + std::to_string(1 + Pick(nClosed)) + (Pick(2) ? "*" : "");
@@ -374,6 +461,43 @@ TEST(RegexSearch, AgreesWithTheCLibrary)
         regfree(&reference);
     }
     EXPECT_EQ(nCompared, 100000);
+}
+
+
+TEST(RegexSearch, SameResultsAsThePlainRules)
+{
+    CPatternMaker maker(77);
+    std::mt19937 random(5);
+    for (int nPattern = 0; nPattern < 3000; ++nPattern) {
+        const std::string strPattern = maker.Make(true);
+        CCompiled compiled = Compile(strPattern);
+        ASSERT_TRUE(compiled.bOk) << strPattern;
+        const bool bAnchored = RegexAnchored;
+        for (int nLine = 0; nLine < 5; ++nLine) {
+            std::string strLine;
+            for (int n = static_cast<int>(random() % 40); n > 0; --n)
+                strLine += static_cast<char>('a' + random() % 3);
+            const char* pszLine = strLine.c_str();
+            CModelMatcher model;
+            long nModelStart = -1;
+            for (const char* p = pszLine; nModelStart < 0 && p <= pszLine + strLine.size(); ++p) {
+                if (model.MatchAt(compiled.aCode, p))
+                    nModelStart = p - pszLine;
+                if (bAnchored)
+                    break;
+            }
+            const int nOurs = RegexSearch(pszLine, compiled.aCode);
+            ASSERT_EQ(nOurs, nModelStart >= 0 ? 1 : 0) << strPattern << " on " << strLine;
+            if (nOurs == 0)
+                continue;
+            EXPECT_EQ(RegexMatchStart - pszLine, nModelStart) << strPattern << " on " << strLine;
+            EXPECT_EQ(RegexMatchEnd, model.pMatchEnd) << strPattern << " on " << strLine;
+            for (int n = 0; n < RegexGroupsClosed; ++n) {
+                EXPECT_EQ(RegexGroupStart[n], model.aStart[n]) << strPattern << " on " << strLine;
+                EXPECT_EQ(RegexGroupEnd[n], model.aEnd[n]) << strPattern << " on " << strLine;
+            }
+        }
+    }
 }
 
 } // namespace
