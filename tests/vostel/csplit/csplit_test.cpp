@@ -215,6 +215,8 @@ TEST_F(CsplitTest, MessagesTable)
         {"%abc", "Invalid token specified", {}},
         {"/a\\{3,2\\}/", "Invalid token specified", {}},
         {"/[ab/", "Invalid token specified", {}},
+        {"//", "Invalid token specified", {}},           // an empty pattern has nothing to reuse
+        {"3 %%+1", "Invalid token specified", {"xx00"}},
         {"/line/ {1} {2}", "Invalid token specified", {}},
         {"3 {2} {1}", "Invalid token specified", {"xx00", "xx01", "xx02"}},
         {"3 {-1}", "Invalid token specified", {"xx00"}},
