@@ -21,9 +21,9 @@ cd "$work"
 runs=3
 time_of() {
   local start end
-  start=$(date +%s.%N)
+  start=$EPOCHREALTIME
   for _ in $(seq 1 $runs); do "$@" >/dev/null 2>&1; done
-  end=$(date +%s.%N)
+  end=$EPOCHREALTIME
   echo "$start $end" | awk '{ printf "%.2f", $2 - $1 }'
 }
 report() {

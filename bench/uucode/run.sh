@@ -20,9 +20,9 @@ time_of() {
   shift
   for _ in $(seq 1 $runs); do
     eval "$cleanup"
-    start=$(date +%s.%N)
+    start=$EPOCHREALTIME
     "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
+    end=$EPOCHREALTIME
     total=$(echo "$total $start $end" | awk '{ printf "%.6f", $1 + $3 - $2 }')
   done
   printf "%.2f" "$total"

@@ -17,6 +17,7 @@ namespace calbrin {
 namespace {
 
 constexpr std::size_t OUTPUT_BUFFER_SIZE = 1 << 20;
+constexpr std::size_t DIRECT_WRITE_SIZE = 64 * 1024;
 
 } // namespace
 
@@ -102,15 +103,16 @@ void COutputFile::Write(const char* pData, std::size_t nSize)
 {
     if (m_bFailed || m_nFd < 0)
         return;
+    // A large piece goes out as it is rather than through a copy.
+    if (nSize >= DIRECT_WRITE_SIZE) {
+        if (Flush())
+            m_bFailed = !WriteAll(pData, nSize);
+        return;
+    }
     if (m_buffer.empty())
         m_buffer.resize(OUTPUT_BUFFER_SIZE);
     if (m_nUsed + nSize > m_buffer.size() && !Flush())
         return;
-    // A piece as large as the buffer goes out as it is rather than through a copy.
-    if (nSize >= m_buffer.size()) {
-        m_bFailed = !WriteAll(pData, nSize);
-        return;
-    }
     std::memcpy(m_buffer.data() + m_nUsed, pData, nSize);
     m_nUsed += nSize;
 }

@@ -37,20 +37,27 @@ inline unsigned DecodeSix(char c)
     return static_cast<unsigned>(static_cast<unsigned char>(c) - ' ') & 077;
 }
 
+inline char* EncodeGroup(unsigned b1, unsigned b2, unsigned b3, char* pOut)
+{
+    pOut[0] = EncodeSix(b1 >> 2);
+    pOut[1] = EncodeSix((b1 << 4) | (b2 >> 4));
+    pOut[2] = EncodeSix((b2 << 2) | (b3 >> 6));
+    pOut[3] = EncodeSix(b3);
+    return pOut + 4;
+}
+
 // Writes the count character and four characters per started group; returns the end.
 char* EncodeLineInto(const unsigned char* pData, std::size_t nSize, char* pOut)
 {
     *pOut++ = EncodeSix(static_cast<unsigned>(nSize));
-    for (std::size_t i = 0; i < nSize; i += 3) {
-        unsigned b1 = pData[i];
-        unsigned b2 = i + 1 < nSize ? pData[i + 1] : 0;
-        unsigned b3 = i + 2 < nSize ? pData[i + 2] : 0;
-        pOut[0] = EncodeSix(b1 >> 2);
-        pOut[1] = EncodeSix((b1 << 4) | (b2 >> 4));
-        pOut[2] = EncodeSix((b2 << 2) | (b3 >> 6));
-        pOut[3] = EncodeSix(b3);
-        pOut += 4;
-    }
+    std::size_t nWhole = nSize - nSize % 3;
+    for (std::size_t i = 0; i < nWhole; i += 3)
+        pOut = EncodeGroup(pData[i], pData[i + 1], pData[i + 2], pOut);
+    // The last group is padded with zero bytes.
+    if (nSize % 3 == 1)
+        pOut = EncodeGroup(pData[nWhole], 0, 0, pOut);
+    else if (nSize % 3 == 2)
+        pOut = EncodeGroup(pData[nWhole], pData[nWhole + 1], 0, pOut);
     return pOut;
 }
 
@@ -286,20 +293,19 @@ bool CTextInput::Refill()
     }
     m_nPos = 0;
     m_nSize = static_cast<std::size_t>(n);
-    return true;
+    // Ctrl-Z ends a text stream: nothing after it is ever read.
+    if (const void* pEnd = std::memchr(m_buffer.data(), CTRL_Z, m_nSize)) {
+        m_nSize = static_cast<std::size_t>(static_cast<const char*>(pEnd) - m_buffer.data());
+        m_bEnded = true;
+    }
+    return m_nSize > 0;
 }
 
 int CTextInput::RawGet()
 {
     if (m_nPos == m_nSize && !Refill())
         return -1;
-    char c = m_buffer[m_nPos++];
-    if (c == CTRL_Z) {
-        m_bEnded = true;
-        m_nPos = m_nSize = 0;
-        return -1;
-    }
-    return static_cast<unsigned char>(c);
+    return static_cast<unsigned char>(m_buffer[m_nPos++]);
 }
 
 std::size_t CTextInput::TakePlain(char* pOut, std::size_t nMax)
@@ -309,7 +315,7 @@ std::size_t CTextInput::TakePlain(char* pOut, std::size_t nMax)
     const char* pIn = m_buffer.data() + m_nPos;
     std::size_t nAvailable = std::min(nMax, m_nSize - m_nPos);
     std::size_t n = nAvailable;
-    for (char cSpecial : {'\n', '\r', CTRL_Z})
+    for (char cSpecial : {'\n', '\r'})
         if (const void* pFound = std::memchr(pIn, cSpecial, n))
             n = static_cast<std::size_t>(static_cast<const char*>(pFound) - pIn);
     std::memcpy(pOut, pIn, n);
@@ -324,7 +330,7 @@ bool CTextInput::TakeBufferedLine(const char*& pLine, std::size_t& nLength, std:
     const char* pIn = m_buffer.data() + m_nPos;
     std::size_t nAvailable = std::min(nMax + 2, m_nSize - m_nPos);
     const char* pLf = static_cast<const char*>(std::memchr(pIn, '\n', nAvailable));
-    if (!pLf || std::memchr(pIn, CTRL_Z, static_cast<std::size_t>(pLf - pIn)))
+    if (!pLf)
         return false;
     std::size_t n = static_cast<std::size_t>(pLf - pIn);
     if (n > 0 && pIn[n - 1] == '\r')

@@ -22,11 +22,11 @@ public:
     int GetChar();
     // The next character without taking it.
     int PeekChar();
-    // Copies up to nMax buffered characters that need no text-stream rule (no CR, LF or Ctrl-Z);
+    // Copies up to nMax buffered characters that need no text-stream rule (no CR or LF);
     // returns how many. 0 says: use GetChar.
     std::size_t TakePlain(char* pOut, std::size_t nMax);
     // A whole line of at most nMax characters that lies in the buffer, without its line end;
-    // false (nothing taken) when the line is longer, crosses the buffer's end or holds Ctrl-Z.
+    // false (nothing taken) when the line is longer or crosses the buffer's end.
     bool TakeBufferedLine(const char*& pLine, std::size_t& nLength, std::size_t nMax);
 
 private:
