@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,36 @@ TEST_F(StringsFileTest, NothingMatchedGivesBothMessages)
     EXPECT_EQ(report, "");
     ASSERT_EQ(m_vMessages.size(), 2u);
     EXPECT_EQ(m_vMessages[1], "Cant find input file");
+}
+
+TEST_F(StringsFileTest, FileThatCannotBeOpenedFailsWithoutHeader)
+{
+    std::string report;
+    EXPECT_FALSE(ScanStringsFile("gone.bin", Options("", 4, RADIX_NONE),
+                                 [&report](const std::string& text) { report += text; }));
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant open input file"});
+}
+
+TEST_F(StringsFileTest, LongReportGoesToAnOverflowFileInTheRunsDirectory)
+{
+    std::string content;
+    for (int i = 0; i < 5000; ++i)
+        content += "string number " + std::to_string(i) + '\0';
+    WriteFile("many.bin", content);
+    EXPECT_TRUE(RunStrings(Options("many.bin", 4, RADIX_HEX)));
+    ASSERT_EQ(OutputText.rfind("****\r\n", 0), 0u) << OutputText.substr(0, 200);
+    std::string overflow;
+    for (const auto& entry : fs::directory_iterator(m_strRoot)) {
+        if (entry.path().filename().string().rfind("ov", 0) == 0)
+            overflow = entry.path().string();
+    }
+    ASSERT_FALSE(overflow.empty());
+    std::ifstream in(overflow, std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written.rfind("====> many.bin <====\r\n\r\n       1: string number 0\r\n", 0), 0u);
+    EXPECT_NE(written.find(": string number 4999\r\n\r\n"), std::string::npos);
+    EXPECT_GT(written.size(), 32767u);
 }
 
 TEST_F(StringsFileTest, RunFillsTheResultsTextAcrossReadBlocks)

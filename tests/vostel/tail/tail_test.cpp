@@ -238,6 +238,16 @@ TEST_F(TailTest, ReadsOnlyWhatItShowsPlusOneBlock)
     }
 }
 
+TEST_F(TailTest, FileThatCannotBeOpenedIsNamed)
+{
+    std::string report;
+    auto append = [&report](const std::string& text) { report += text; };
+    EXPECT_FALSE(HeadOfFile("Gone.TXT", 10, 0, append));
+    EXPECT_FALSE(TailOfFile("Gone.TXT", 100, 10, append));
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(m_vMessages, (std::vector<std::string>{"cant open Gone.TXT", "cant open Gone.TXT"}));
+}
+
 TEST_F(TailTest, RunFillsTheResultsText)
 {
     WriteFile("one.txt", Numbered(20));
