@@ -257,6 +257,21 @@ TEST_F(Uucode, DecodedNameThatIsTheInputIsRefused)
     EXPECT_EQ(ReadBytes("self.uue"), input);
 }
 
+// Ctrl-Z ends the text also far into a large input: the lines before it are the file.
+TEST_F(Uucode, CtrlZEndsALargeInput)
+{
+    std::string bytes = RandomBytes(2000000, 9);
+    std::string text = Encoded(bytes, "big.bin");
+    std::size_t nLines = 40000;
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i <= nLines; ++i)
+        cut = text.find('\n', cut) + 1;
+    text.insert(cut, "\x1a");
+    WriteBytes("z.uue", text);
+    EXPECT_EQ(UudecodeFile("z.uue"), 1);
+    EXPECT_EQ(ReadBytes("big.bin"), bytes.substr(0, nLines * 45));
+}
+
 TEST_F(Uucode, DecodeCannotOpenInput)
 {
     EXPECT_EQ(UudecodeFile("missing.uue"), 0);
