@@ -46,6 +46,7 @@ private:
     bool CopyPiece(std::int64_t nCutLine, bool bSkip, bool& bEnded);
 
     const CCsplitRequest& m_request;
+    std::string m_strPrefix;
     std::vector<std::string> m_vArguments;
     CTextInput m_input;
     CCsplitLine m_line;
@@ -87,10 +88,20 @@ bool CCsplitRun::TakeArguments()
     return SplitArguments(copy.get());
 }
 
+// The prefix's directory, found without regard to case like every name the suite opens.
+std::string ResolvePrefix(const std::string& strPrefix)
+{
+    const std::size_t nSeparator = platform::LastSeparator(strPrefix);
+    if (nSeparator == std::string::npos || nSeparator == 0)
+        return strPrefix;
+    return platform::ResolvePathNoCase(strPrefix.substr(0, nSeparator)) + strPrefix.substr(nSeparator);
+}
+
 bool CCsplitRun::Run()
 {
     if (!TakeArguments())
         return false;
+    m_strPrefix = ResolvePrefix(m_request.strPrefix);
     if (!m_input.Open(platform::ResolvePathNoCase(m_request.strFileName))) {
         ReportMessage(CSPLIT_MSG_CANT_OPEN);
         return false;
@@ -196,7 +207,7 @@ bool CCsplitRun::CopyPiece(std::int64_t nCutLine, bool bSkip, bool& bEnded)
     CPieceOutput piece;
     std::string strName;
     if (!bSkip) {
-        strName = FormatPieceName(m_request.strPrefix, m_request.nDigits, m_nNextPiece);
+        strName = FormatPieceName(m_strPrefix, m_request.nDigits, m_nNextPiece);
         ++m_nNextPiece;
         // a piece named like the input would destroy the text still to be read
         if (strName.size() > CSPLIT_NAME_CHARS || m_input.IsSameFile(strName) || !piece.Create(strName)) {

@@ -182,6 +182,10 @@ TEST_F(CsplitTest, PrefixWithDirectory)
     EXPECT_TRUE(Run("3", "out/p"));
     EXPECT_EQ(ReadFile("out/p00"), Expected({1, 2}, {}));
     EXPECT_EQ(ReadFile("out/p01"), Expected({3, 4}, {}));
+
+    fs::create_directory(m_dir / "Pieces");
+    EXPECT_TRUE(Run("3", "pieces/p"));
+    EXPECT_EQ(ReadFile("Pieces/p01"), Expected({3, 4}, {}));
 }
 
 TEST_F(CsplitTest, ArgumentLimit)
