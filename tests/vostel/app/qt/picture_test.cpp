@@ -16,9 +16,20 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+// The system's font library keeps a few allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string PictureDir()
+{
+    return std::string(CORVANE_BINARY_DIR) + "/pictures/vostel";
+}
 
 class VostelPictureTest : public ::testing::Test {
 protected:
@@ -34,7 +45,7 @@ protected:
         Write("util.h", "int twice(int n);\n");
         m_oldDir = fs::current_path();
         fs::current_path(m_dir);
-        fs::create_directories(PICTURE_DIR);
+        fs::create_directories(PictureDir());
         EnsureQtApplication();
         RegisterResources(VostelResources());
         RegisterUtilityResources();
@@ -46,7 +57,7 @@ protected:
         fs::remove_all(m_dir);
     }
     void Write(const char* pszName, const std::string& text) { std::ofstream(m_dir / pszName) << text; }
-    static std::string PicturePath(const std::string& name) { return std::string(PICTURE_DIR) + "/" + name; }
+    static std::string PicturePath(const std::string& name) { return std::string(PictureDir()) + "/" + name; }
 
     fs::path m_dir, m_oldDir;
 };
