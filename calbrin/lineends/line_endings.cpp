@@ -3,7 +3,7 @@
 #include "calbrin/lineends/line_endings.h"
 
 #include "calbrin/lineends/file_io.h"
-#include "common/input_files.h"
+#include "calbrin/lineends/input_paths.h"
 #include "common/report.h"
 #include "platform/dos_files.h"
 
@@ -219,11 +219,11 @@ int ConvertLineEndings(LineEndingDirection eDirection, const std::string& from, 
     }
     if (bSourceDirectory)
         return ConvertDirectoryLineEndings(run, from);
-    if (!ExpandInputFiles(from.c_str()))
-        return 0;
+    std::vector<std::string> paths;
+    calbrin::ExpandInputPaths(from, paths);
     int nConverted = 0;
-    for (int i = 0; i < InputFileCount; ++i)
-        if (ConvertFileLineEndings(run, InputFiles[static_cast<std::size_t>(i)]))
+    for (const std::string& path : paths)
+        if (ConvertFileLineEndings(run, path))
             ++nConverted;
     return nConverted;
 }

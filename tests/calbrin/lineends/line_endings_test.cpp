@@ -103,6 +103,23 @@ TEST_F(LineEndingFiles, SeveralFilesIntoDirectoryKeepInputs)
     EXPECT_EQ(ReadBytes("b.txt"), "b\n");
 }
 
+// A pattern's directory stays with its names: "sub/a.txt" is never the a.txt of the current directory.
+TEST_F(LineEndingFiles, PatternsWithDirectoriesNameFilesThere)
+{
+    std::filesystem::create_directory("sub");
+    WriteBytes("a.txt", "top\n");
+    WriteBytes("sub/a.txt", "a\n");
+    WriteBytes("sub/b.txt", "b\n");
+    EXPECT_EQ(ConvertLineEndings(TO_DOS, "sub/a.txt", ""), 1);
+    EXPECT_EQ(ReadBytes("sub/a.txt"), "a\r\n");
+    EXPECT_EQ(ReadBytes("a.txt"), "top\n");
+    EXPECT_EQ(ConvertLineEndings(TO_UNIX, "sub/*.txt  a.txt", ""), 3);
+    EXPECT_EQ(ReadBytes("sub/a.txt"), "a\n");
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(ConvertLineEndings(TO_UNIX, "nothing/*.txt", ""), 0);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Cant open specified input file"});
+}
+
 TEST_F(LineEndingFiles, SeveralFilesIntoOneFileEndWithTheLast)
 {
     WriteBytes("a.txt", "a\n");
