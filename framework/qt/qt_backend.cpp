@@ -137,9 +137,8 @@ QWidget* CQtBackend::ActiveWindow() const
             return *it;
     }
     CWinApp* pApp = AfxGetApp();
-    if (pApp != nullptr && pApp->m_pMainWnd != nullptr)
-        return FrameWindowOf(*pApp->m_pMainWnd);
-    return nullptr;
+    QWidget* frame = pApp != nullptr && pApp->m_pMainWnd != nullptr ? FrameWindowOf(*pApp->m_pMainWnd) : nullptr;
+    return frame != nullptr && frame->isVisible() ? frame : nullptr; // a hidden frame owns nothing
 }
 
 int CQtBackend::RunModal(CDialog& dlg)
@@ -150,8 +149,8 @@ int CQtBackend::RunModal(CDialog& dlg)
         return IDCANCEL;
     }
     window->setModal(true);
-    if (dlg.GetFocusId() != 0)
-        FocusChanged(dlg, dlg.GetFocusId());
+    if (dlg.GetFocusId() != 0) // once shown; a hidden widget keeps no focus
+        QTimer::singleShot(0, window, [this, &dlg] { FocusChanged(dlg, dlg.GetFocusId()); });
     m_modal.push_back(window);
     if (!m_strCapturePath.empty()) {
         window->show();
@@ -317,7 +316,8 @@ void CQtBackend::FrameDestroyed(CFrameWnd& frame)
 {
     if (QMainWindow* window = FrameWindowOf(frame))
         window->hide();
-    QCoreApplication::quit();
+    if (m_bInMainLoop)
+        QCoreApplication::quit();
 }
 
 void CQtBackend::FrameBarsChanged(CFrameWnd& frame)
@@ -379,7 +379,10 @@ int CQtBackend::RunMessageLoop(CWinApp& app)
 {
     if (app.m_pMainWnd == nullptr || app.m_pMainWnd->IsDestroyed())
         return 0;
-    return QApplication::exec();
+    m_bInMainLoop = true;
+    int status = QApplication::exec();
+    m_bInMainLoop = false;
+    return status;
 }
 
 void EnsureQtApplication()

@@ -56,6 +56,7 @@ private:
     std::vector<QPointer<QWidget>> m_modal; // open modal dialogs, innermost last
     std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bWait = false;
+    bool m_bInMainLoop = false; // quitting outside the loop would end every later modal loop at once
     std::string m_strCapturePath;
     bool m_bCaptureSaved = false;
 };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -51,6 +52,32 @@ protected:
 
 private:
     CFrameWnd& m_frame;
+};
+
+// The output window: Copy goes to the view's command (which copies the text with its own line
+// ends), not to the widget's.
+class CViewEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            event->ignore();
+            return true;
+        }
+        return QPlainTextEdit::event(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Copy)) {
+            event->ignore();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
 };
 
 // A form view's body: its fill control follows the window's size.
@@ -185,6 +212,8 @@ void BuildToolBar(CFrameWnd& frame, CQtFramePeer& peer)
         QAction* action = ActionFor(frame, peer, id, nullptr);
         if (action->icon().isNull())
             action->setIcon(IconFor(id, peer.m_pWindow->style()));
+        if (action->icon().isNull() && action->text().isEmpty()) // neither menu item nor picture
+            action->setText(FromUtf8(LoadString(id)).section('\n', 0, 0));
         peer.m_pToolBar->addAction(action);
     }
 }
@@ -209,7 +238,7 @@ void BuildStatusBar(CFrameWnd& frame, CQtFramePeer& peer)
 
 void BuildEditView(CFrameWnd& frame, CQtFramePeer& peer)
 {
-    auto* edit = new QPlainTextEdit(peer.m_pWindow);
+    auto* edit = new CViewEdit(peer.m_pWindow);
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     peer.m_pEdit = edit;
     peer.m_pWindow->setCentralWidget(edit);

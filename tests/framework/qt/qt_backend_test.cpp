@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QPlainTextEdit>
 #include <QDialog>
 #include <QMainWindow>
 #include <QAction>
@@ -271,8 +273,19 @@ TEST_F(CQtTest, MainWindowRunsCommandsFromItsMenu)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Sample App - /home/user/src");
     auto* view = static_cast<CEditView*>(pFrame->GetActiveView());
-    view->SetSel(6, 8);
     EXPECT_EQ(DisplayedViewText(*pFrame).substr(0, 9), "      12 ");
+    // A selection made in the widget across a line break is the model's CR LF text.
+    auto* edit = window->findChild<QPlainTextEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(25);
+    cursor.setPosition(35, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    EXPECT_EQ(view->GetSelectedText(), "a.c\r\n      ");
+    EXPECT_TRUE(pFrame->SendCommand(ID_EDIT_COPY));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "a.c\r\n      ");
+    view->SetSel(0, 8);
+    EXPECT_EQ(edit->textCursor().selectedText(), "      12");
     QTimer::singleShot(0, [&] {
         for (QAction* action : window->actions()) {
             if (action->text() == "&Status Bar")
