@@ -22,12 +22,13 @@ constexpr std::uint32_t COPY_BLOCK = 16;
 
 // Copies of the strings of the codes defined since the last clear, so that a code is written
 // with one copy instead of a walk along its prefixes. Bounded: once the arena is full, newer
-// codes have no copy and are walked. Without memory it simply holds nothing.
+// codes have no copy and are walked. Without memory it simply holds nothing. Nothing is cleared
+// up front: a code is only looked up once Define or Forget has set its place.
 class CStringCache {
 public:
     CStringCache()
-        : m_pArena(new (std::nothrow) std::uint8_t[CACHE_BYTES + COPY_BLOCK]()),
-          m_pPlace(new (std::nothrow) CPlace[CODE_COUNT]())
+        : m_pArena(new (std::nothrow) std::uint8_t[CACHE_BYTES + COPY_BLOCK]),
+          m_pPlace(new (std::nothrow) CPlace[CODE_COUNT])
     {
         if (!m_pArena || !m_pPlace) {
             m_pArena.reset();
@@ -58,8 +59,10 @@ public:
         }
         std::uint8_t* pDest = m_pArena.get() + m_nUsed;
         const std::uint8_t* pSource = m_pArena.get() + prefix.nOffset;
+        // The block may run into the destination when the prefix was the last string stored;
+        // memmove reads it whole first, and the bytes past nLength are overwritten later.
         if (nLength <= COPY_BLOCK)
-            std::memcpy(pDest, pSource, COPY_BLOCK);
+            std::memmove(pDest, pSource, COPY_BLOCK);
         else
             std::memcpy(pDest, pSource, nLength);
         pDest[nLength] = nByte;
