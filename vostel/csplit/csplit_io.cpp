@@ -11,6 +11,17 @@ constexpr std::size_t INPUT_BLOCK = 64 * 1024;
 constexpr std::size_t OUTPUT_BLOCK = 64 * 1024;
 constexpr int CTRL_Z = 0x1a;
 
+// The characters the plain copy stops at: line feed, CR (maybe a CR LF) and Ctrl-Z.
+struct CStopTable {
+    bool aStop[256] = {};
+    constexpr CStopTable() : aStop()
+    {
+        aStop['\n'] = aStop['\r'] = aStop[CTRL_Z] = true;
+    }
+    constexpr bool operator[](unsigned char c) const { return aStop[c]; }
+};
+constexpr CStopTable STOP_CHARACTER;
+
 } // namespace
 
 bool CTextInput::Open(const std::string& strPath)
@@ -90,12 +101,10 @@ void CTextInput::CopyPlainCharacters(CCsplitLine& line)
     const char* p = m_vBuffer.data() + m_nPos;
     std::size_t nAvailable = m_nFill - m_nPos;
     std::size_t nRoom = static_cast<std::size_t>(CSPLIT_LINE_CHARS - line.nLength);
+    const std::size_t nLimit = nAvailable < nRoom ? nAvailable : nRoom;
     std::size_t n = 0;
-    for (const std::size_t nLimit = nAvailable < nRoom ? nAvailable : nRoom; n < nLimit; ++n) {
-        const char c = p[n];
-        if (c == '\n' || c == '\r' || c == CTRL_Z)
-            break;
-    }
+    while (n < nLimit && !STOP_CHARACTER[static_cast<unsigned char>(p[n])])
+        ++n;
     std::memcpy(line.szText + line.nLength, p, n);
     line.nLength += static_cast<int>(n);
     m_nPos += n;
