@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times vostel's wc counting beside coreutils wc on a 200 MiB text: bench/wc/run.sh BUILD_DIR
-# The text has lines shorter than 511 characters and no CR, FF, VT or Ctrl-Z, so both count alike.
+# The texts have lines shorter than 511 characters and no FF, VT or Ctrl-Z, so both count alike
+# (a CR before an LF is not text for ours and a blank for the peer).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 bench="$build/bench/wc/vostel_wc_bench"
@@ -8,7 +9,7 @@ bench="$build/bench/wc/vostel_wc_bench"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-python3 - "$tmp/text.txt" <<'PY'
+python3 - "$tmp/text.txt" "$tmp/dos.txt" <<'PY'
 import random, sys
 random.seed(7)
 words = ["".join(random.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(random.randint(1, 12)))
@@ -18,19 +19,20 @@ for _ in range(20000):
     n = random.randint(0, 14)
     sep = random.choice([" ", "  ", "\t"])
     lines.append(sep.join(random.choice(words) for _ in range(n)))
-block = ("\n".join(lines) + "\n").encode()
 size = 200 << 20
-with open(sys.argv[1], "wb") as out:
-    written = 0
-    while written < size:
-        piece = block[: size - written]
-        piece = piece[: piece.rfind(b"\n") + 1]  # whole lines, so both count the same lines
-        if not piece:
-            break
-        out.write(piece)
-        written += len(piece)
+for path, end in ((sys.argv[1], "\n"), (sys.argv[2], "\r\n")):
+    block = (end.join(lines) + end).encode()
+    with open(path, "wb") as out:
+        written = 0
+        while written < size:
+            piece = block[: size - written]
+            piece = piece[: piece.rfind(b"\n") + 1]  # whole lines, so both count the same lines
+            if not piece:
+                break
+            out.write(piece)
+            written += len(piece)
 PY
-cat "$tmp/text.txt" >/dev/null # both runs read from the page cache
+cat "$tmp/text.txt" "$tmp/dos.txt" >/dev/null # every run reads from the page cache
 
 best() { # best of three wall-clock times of a command, in seconds
   local best=""
@@ -43,13 +45,22 @@ best() { # best of three wall-clock times of a command, in seconds
   echo "$best"
 }
 
-ours=$(best "$bench" "$tmp/text.txt"); read -r ol ow ob _ <"$tmp/out"
-peer=$(best env LC_ALL=C wc -lwc "$tmp/text.txt"); read -r pl pw pb _ <"$tmp/out"
-if [ "$ol $ow $ob" != "$pl $pw $pb" ]; then
-  echo "wc-200MiB: counts differ: ours $ol $ow $ob, peer $pl $pw $pb" >&2
-  exit 1
-fi
-printf 'wc-200MiB: ours %.2fs, peer %.2fs, ratio %.2f\n' "$ours" "$peer" "$(echo "$peer / $ours" | bc -l)"
+ratio() { echo "$2 / $1" | bc -l; }
 
-peer=$(best wc -lwc "$tmp/text.txt")
-printf 'wc-200MiB-locale: ours %.2fs, peer %.2fs, ratio %.2f\n' "$ours" "$peer" "$(echo "$peer / $ours" | bc -l)"
+# case_line NAME FILE [peer environment...]: times both on FILE and checks that they count alike.
+case_line() {
+  local name=$1 file=$2
+  shift 2
+  local ours peer ol ow ob pl pw pb
+  ours=$(best "$bench" "$file"); read -r ol ow ob _ <"$tmp/out"
+  peer=$(best env "$@" wc -lwc "$file"); read -r pl pw pb _ <"$tmp/out"
+  if [ "$ol $ow $ob" != "$pl $pw $pb" ]; then
+    echo "$name: counts differ: ours $ol $ow $ob, peer $pl $pw $pb" >&2
+    return 1
+  fi
+  printf '%s: ours %.2fs, peer %.2fs, ratio %.2f\n' "$name" "$ours" "$peer" "$(ratio "$ours" "$peer")"
+}
+
+case_line wc-200MiB "$tmp/text.txt" LC_ALL=C
+case_line wc-200MiB-locale "$tmp/text.txt"
+case_line wc-200MiB-crlf "$tmp/dos.txt" LC_ALL=C

@@ -48,7 +48,8 @@ private:
 struct CBlockMasks {
     std::uint64_t nLf = 0;
     std::uint64_t nSeparator = 0;
-    std::uint64_t nSpecial = 0; // CR, Ctrl-Z, NUL: left to the byte-wise path
+    std::uint64_t nCr = 0;
+    std::uint64_t nSpecial = 0; // Ctrl-Z, NUL: left to the byte-wise path
 };
 
 CBlockMasks ScanBlock(const unsigned char* p)
@@ -64,11 +65,12 @@ CBlockMasks ScanBlock(const unsigned char* p)
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
         const __m128i lf = _mm_cmpeq_epi8(v, vLf);
         const __m128i sep = _mm_or_si128(lf, _mm_or_si128(_mm_cmpeq_epi8(v, vSpace), _mm_cmpeq_epi8(v, vTab)));
-        const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, vCr),
-                                             _mm_or_si128(_mm_cmpeq_epi8(v, vCtrlZ), _mm_cmpeq_epi8(v, vZero)));
+        const __m128i cr = _mm_cmpeq_epi8(v, vCr);
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, vCtrlZ), _mm_cmpeq_epi8(v, vZero));
         const int nShift = 16 * i;
         masks.nLf |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lf))) << nShift;
         masks.nSeparator |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(sep))) << nShift;
+        masks.nCr |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(cr))) << nShift;
         masks.nSpecial |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(special))) << nShift;
     }
     return masks;
@@ -118,17 +120,19 @@ void CWcCounter::FeedRawByte(unsigned char c)
     }
 }
 
-// Whole 64-byte blocks that hold no CR, Ctrl-Z or NUL and cannot reach a 511-character chunk
-// break: the counts then follow from the LF and separator masks alone. Returns the bytes used.
+// Whole 64-byte blocks that hold no Ctrl-Z or NUL, do not end in a CR and cannot reach a
+// 511-character chunk break: the counts then follow from the LF and separator masks alone.
+// A CR before an LF is dropped text, which counts as a separator here (the LF ends the word
+// anyway); a lone CR is a word character. Returns the bytes used.
 std::size_t CWcCounter::FeedFastBlocks(const unsigned char* pData, std::size_t nSize)
 {
 #if defined(__SSE2__)
     std::size_t nDone = 0;
     while (nSize - nDone >= 64 && !m_bPendingCr && !m_bNulSeen && m_nChunkPos + 64 < CHUNK_MAX) {
         const CBlockMasks masks = ScanBlock(pData + nDone);
-        if (masks.nSpecial != 0)
+        if ((masks.nSpecial | (masks.nCr & (1ull << 63))) != 0)
             break;
-        const std::uint64_t nWordChars = ~masks.nSeparator;
+        const std::uint64_t nWordChars = ~(masks.nSeparator | (masks.nCr & (masks.nLf >> 1)));
         const std::uint64_t nPrevWord = (nWordChars << 1) | (m_bInWord ? 1u : 0u);
         m_nWords += __builtin_popcountll(nWordChars & ~nPrevWord);
         m_bInWord = (nWordChars >> 63) != 0;

@@ -91,9 +91,10 @@ TEST(WcCounterTest, EdgeCases)
 TEST(WcCounterTest, AgreesWithTheModelOnRandomText)
 {
     std::mt19937 random(12345);
-    const std::string alphabets[] = {"ab  \n", "abcdefgh \t\n", std::string("a \r\n\x1a\0\f", 7), "xxxxxxxxxxxxxxx"};
-    for (int nRound = 0; nRound < 400; ++nRound) {
-        const std::string& alphabet = alphabets[nRound % 4];
+    const std::string alphabets[] = {"ab  \n", "abcdefgh \t\n", std::string("a \r\n\x1a\0\f", 7), "xxxxxxxxxxxxxxx",
+                                     "abc de\r\n\r\n\r"};
+    for (int nRound = 0; nRound < 500; ++nRound) {
+        const std::string& alphabet = alphabets[nRound % 5];
         const std::size_t nLength = random() % 3000;
         std::string text;
         for (std::size_t i = 0; i < nLength; ++i) {
