@@ -117,8 +117,10 @@ void CScriptBackend::WriteEvent(std::initializer_list<std::string> fields)
 {
     if (m_bFailed)
         return;
-    if (m_pPendingView != nullptr && *fields.begin() != "view")
-        FlushView();
+    // Caption and view changes are written once the program is done with them, before anything else.
+    std::string kind = *fields.begin();
+    if (kind != "view" && kind != "title")
+        FlushPending();
     std::string line;
     for (const std::string& field : fields) {
         if (!line.empty())
@@ -149,8 +151,28 @@ std::string CScriptBackend::Where(const CScriptAction* pAction) const
     return "line " + std::to_string(pAction->nLine) + " has \"" + kVerbNames[pAction->nVerb] + "\"";
 }
 
+void CScriptBackend::FlushPending()
+{
+    FlushTitle();
+    FlushView();
+}
+
+void CScriptBackend::FlushTitle()
+{
+    if (!m_bTitlePending || m_bFailed || m_pShownFrame == nullptr || !m_pShownFrame->IsVisible())
+        return;
+    m_bTitlePending = false;
+    const std::string& caption = m_pShownFrame->GetWindowText();
+    if (m_bTitleWritten && caption == m_strLastTitle)
+        return;
+    m_bTitleWritten = true;
+    m_strLastTitle = caption;
+    WriteEvent({"title", caption});
+}
+
 void CScriptBackend::FlushView()
 {
+    FlushTitle();
     CView* pView = m_pPendingView;
     if (pView == nullptr || m_bFailed)
         return;
@@ -411,25 +433,22 @@ bool CScriptBackend::SetClipboardText(const std::string& text)
 void CScriptBackend::FrameShown(CFrameWnd& frame)
 {
     m_pShownFrame = &frame;
-    m_strLastTitle = frame.GetWindowText();
-    WriteEvent({"title", m_strLastTitle});
-    FlushView();
+    m_bTitleWritten = false;
+    m_bTitlePending = true;
 }
 
 void CScriptBackend::FrameCaptionChanged(CFrameWnd& frame)
 {
-    if (&frame != m_pShownFrame || !frame.IsVisible() || frame.GetWindowText() == m_strLastTitle)
-        return;
-    m_strLastTitle = frame.GetWindowText();
-    WriteEvent({"title", m_strLastTitle});
+    if (&frame == m_pShownFrame)
+        m_bTitlePending = true;
 }
 
 void CScriptBackend::FrameDestroyed(CFrameWnd& frame)
 {
-    if (m_pPendingView != nullptr && m_pPendingView->GetParentFrame() == &frame) {
-        FlushView();
+    if (m_pShownFrame == &frame)
+        FlushPending();
+    if (m_pPendingView != nullptr && m_pPendingView->GetParentFrame() == &frame)
         m_pPendingView = nullptr;
-    }
     if (m_pShownFrame == &frame)
         m_pShownFrame = nullptr;
 }
@@ -446,7 +465,7 @@ int CScriptBackend::RunMessageLoop(CWinApp& app)
         frame.RunPostedCommands();
         if (frame.IsDestroyed())
             break;
-        FlushView();
+        FlushPending();
         const CScriptAction* pAction = Peek();
         if (m_bFailed || pAction == nullptr) {
             frame.DestroyWindow(); // a script that runs out at the main window closes it
@@ -459,7 +478,7 @@ int CScriptBackend::RunMessageLoop(CWinApp& app)
         ++m_nNext;
         PerformMainAction(frame, *pAction);
     }
-    FlushView();
+    FlushPending();
     return 0;
 }
 
@@ -524,7 +543,7 @@ void CScriptBackend::SelectLines(CFrameWnd& frame, const CScriptAction& action)
 
 int CScriptBackend::ExitStatus(int nProgramStatus)
 {
-    FlushView();
+    FlushPending();
     if (!m_bFailed && Peek() != nullptr)
         Fail("the program ended, but " + Where(Peek()));
     return m_bFailed ? 3 : nProgramStatus;

@@ -77,6 +77,8 @@ public:
 private:
     const CScriptAction* Peek() const;
     std::string Where(const CScriptAction* pAction) const;
+    void FlushPending();
+    void FlushTitle();
     void FlushView();
     void WriteFields(CDialog& dlg);
     void PerformDialogAction(CDialog& dlg, const CScriptAction& action);
@@ -98,6 +100,8 @@ private:
     CView* m_pPendingView = nullptr;
     CFrameWnd* m_pShownFrame = nullptr;
     std::string m_strLastTitle;
+    bool m_bTitlePending = false;
+    bool m_bTitleWritten = false;
 };
 
 // Opens CORVANE_TRANSCRIPT (else standard output) as a sink; false with the reason when it cannot.

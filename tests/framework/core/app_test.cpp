@@ -14,6 +14,8 @@ constexpr int ID_TEST_OTHER = 40000;  // handled by the document, enabled while 
 constexpr int ID_TEST_SWITCH = 40001; // posts File > New
 constexpr int ID_TEST_ASK = 40002;    // asks a question from the view
 constexpr int ID_TEST_UNHANDLED = 40003;
+constexpr int ID_TEST_RETITLE = 40004; // sets the title twice
+constexpr int ID_TEST_SAMETITLE = 40005; // sets another title and the old one back
 
 const CResourceTable kAppResources = {
     .dialogs = {{.nId = 600, .pszCaption = "", .cx = 200, .cy = 100, .nStyle = DLG_CHILD,
@@ -25,6 +27,8 @@ const CResourceTable kAppResources = {
                   {"&Switch to...", ID_TEST_SWITCH},
                   {"&Ask", ID_TEST_ASK},
                   {"&Nobody", ID_TEST_UNHANDLED},
+                  {"&Retitle", ID_TEST_RETITLE},
+                  {"&Same title", ID_TEST_SAMETITLE},
                   {},
                   {"E&xit", ID_APP_EXIT}}},
                 {"&Edit", {{"&Copy\tCtrl+C", ID_EDIT_COPY}}}}}},
@@ -52,6 +56,8 @@ public:
         static const CCommandEntry<CTestDoc> kCommands[] = {
             {ID_TEST_OTHER, &CTestDoc::OnOther, &CTestDoc::OnUpdateOther},
             {ID_TEST_SWITCH, &CTestDoc::OnSwitch},
+            {ID_TEST_RETITLE, &CTestDoc::OnRetitle},
+            {ID_TEST_SAMETITLE, &CTestDoc::OnSameTitle},
         };
         return DispatchCommand<CTestDoc>(this, kCommands, nId, pCmdUI);
     }
@@ -62,6 +68,17 @@ public:
         pCmdUI->SetCheck(m_nOther > 0);
     }
     void OnSwitch() { GetFirstView()->GetParentFrame()->PostCommand(ID_FILE_NEW); }
+    void OnRetitle()
+    {
+        SetTitle("NULL");
+        SetTitle("[No Archive]");
+    }
+    void OnSameTitle()
+    {
+        std::string title = GetTitle();
+        SetTitle("other");
+        SetTitle(title);
+    }
 
     bool m_bOtherOn = false;
     int m_nOther = 0;
@@ -197,6 +214,18 @@ TEST_F(CAppTest, LaterFailureLeavesTheWindowAsItWas)
     EXPECT_EQ(between.find("title"), between.rfind("title")) << "no caption change after the failure";
     EXPECT_EQ(between.find("view"), std::string::npos) << "the view keeps its text";
     EXPECT_EQ(m_lines.back(), "view\tresult for second\\r\\nsecond line\\r\\n");
+}
+
+TEST_F(CAppTest, CaptionIsWrittenOnceTheCommandIsDone)
+{
+    CTestApp app;
+    EXPECT_EQ(Run(app, std::string(kDialogOk) + "menu 40005\nmenu 40004\nmenu 40004\nclose\n"), 0);
+    std::string transcript = Transcript();
+    std::size_t first = transcript.find("title\t");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(transcript.substr(first), "title\tTest App - first\n"
+                                        "view\tresult for first\\r\\nsecond line\\r\\n\n"
+                                        "title\tTest App - [No Archive]\n");
 }
 
 TEST_F(CAppTest, PostedCommandRunsAfterTheCurrentOne)
