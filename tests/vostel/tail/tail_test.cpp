@@ -137,7 +137,7 @@ TEST_F(TailTest, NothingMatchedGivesBothMessagesAndNoReport)
     EXPECT_EQ(m_vMessages[1], "cant find input file");
 }
 
-// The spec's rule, one byte and one seek at a time, with the same bound on the collected text.
+// The rule tail follows, one byte and one seek at a time, with the same bound on the collected text.
 std::string TailByTheByte(const std::string& path, int nLines)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
