@@ -274,7 +274,12 @@ bool CTextInput::Open(const std::string& path)
     if (m_nFd < 0)
         return false;
     struct stat st {};
-    std::size_t nSize = fstat(m_nFd, &st) == 0 ? static_cast<std::size_t>(st.st_size) + 1 : 0;
+    if (fstat(m_nFd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(m_nFd);
+        m_nFd = -1;
+        return false;
+    }
+    std::size_t nSize = static_cast<std::size_t>(st.st_size) + 1;
     m_buffer.resize(std::clamp<std::size_t>(nSize, 4096, 1 << 20));
     return true;
 }

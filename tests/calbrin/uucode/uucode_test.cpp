@@ -274,8 +274,12 @@ TEST_F(Uucode, CtrlZEndsALargeInput)
 
 TEST_F(Uucode, DecodeCannotOpenInput)
 {
-    EXPECT_EQ(UudecodeFile("missing.uue"), 0);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"cant open input file"});
+    std::filesystem::create_directory("dir.uue");
+    for (const char* pszInput : {"missing.uue", "dir.uue"}) {
+        m_messages.clear();
+        EXPECT_EQ(UudecodeFile(pszInput), 0);
+        EXPECT_EQ(m_messages, std::vector<std::string>{"cant open input file"}) << pszInput;
+    }
 }
 
 TEST_F(Uucode, DecodedNameDoesNotFollowALinkOut)
