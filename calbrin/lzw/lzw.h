@@ -69,5 +69,9 @@ LzwResult ReadLzwHeader(CLzwSource& source, CLzwHeader& header);
 // build a string longer than the decoding stack.
 LzwResult LzwDecompress(CLzwSource& source, CLzwSink& sink, CLzwTables& tables,
                         const CLzwHeader& header);
+// The same without the string cache: every code walked along its prefixes. LzwDecompress must
+// give the same bytes and result for any stream; tests and the fuzzer hold it to that.
+LzwResult LzwDecompressExact(CLzwSource& source, CLzwSink& sink, CLzwTables& tables,
+                             const CLzwHeader& header);
 
 } // namespace lzw

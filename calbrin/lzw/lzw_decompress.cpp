@@ -94,7 +94,7 @@ private:
 class CLzwDecoder {
 public:
     CLzwDecoder(CLzwSource& source, CLzwTables& tables, const CLzwHeader& header);
-    LzwResult Run(CLzwSink& sink);
+    LzwResult Run(CLzwSink& sink, bool bExactOnly);
 
 private:
     std::int32_t GetCode()
@@ -116,9 +116,9 @@ private:
     bool StartClear(std::int32_t& nCode);
     std::uint8_t* ExpandCode(std::int32_t nCode, std::int32_t nOldCode, std::uint8_t& nFirstByte);
     bool RunCached(CLzwSink& sink, std::int32_t& nOldCode, std::uint8_t& nFirstByte,
-                   std::int32_t& nPending, bool& bCorrupt);
+                   std::int32_t& nPending, bool& bPendingAfterClear, bool& bCorrupt);
     bool RunExact(CLzwSink& sink, std::int32_t nCode, std::int32_t nOldCode,
-                  std::uint8_t nFirstByte);
+                  std::uint8_t nFirstByte, bool bAfterClear);
 
     CLzwSource& m_source;
     std::uint8_t* m_pSuffix;
@@ -220,7 +220,7 @@ std::uint8_t* CLzwDecoder::ExpandCode(std::int32_t nCode, std::int32_t nOldCode,
 // the one being made), so strings come from the cache. The first code that does not returns
 // false with it in nPending; RunExact takes over from there with the same tables.
 bool CLzwDecoder::RunCached(CLzwSink& sink, std::int32_t& nOldCode, std::uint8_t& nFirstByte,
-                            std::int32_t& nPending, bool& bCorrupt)
+                            std::int32_t& nPending, bool& bPendingAfterClear, bool& bCorrupt)
 {
     bool bAfterClear = false;
     std::int32_t nCode;
@@ -230,8 +230,12 @@ bool CLzwDecoder::RunCached(CLzwSink& sink, std::int32_t& nOldCode, std::uint8_t
                 break;
             bAfterClear = true;
         }
-        if (nCode > m_nNextCode || (nCode == m_nNextCode && m_nNextCode >= m_nMaxMaxCode)) {
+        // Right after a clear only a byte is well formed: any other code reaches into the
+        // previous table.
+        if (nCode > m_nNextCode || (nCode == m_nNextCode && m_nNextCode >= m_nMaxMaxCode) ||
+            (bAfterClear && nCode >= 256)) {
             nPending = nCode;
+            bPendingAfterClear = bAfterClear;
             return false;
         }
         std::uint8_t nFirst = m_pFirst[nCode == m_nNextCode ? nOldCode : nCode];
@@ -267,11 +271,12 @@ bool CLzwDecoder::RunCached(CLzwSink& sink, std::int32_t& nOldCode, std::uint8_t
 }
 
 // The decoder as the format defines it, for any stream: walks every code along its prefixes.
+// bAfterClear: nCode is the one read right after a clear, so it is data even if it is 256.
 bool CLzwDecoder::RunExact(CLzwSink& sink, std::int32_t nCode, std::int32_t nOldCode,
-                           std::uint8_t nFirstByte)
+                           std::uint8_t nFirstByte, bool bAfterClear)
 {
     do {
-        if (nCode == CLEAR_CODE && m_bBlockMode) {
+        if (nCode == CLEAR_CODE && m_bBlockMode && !bAfterClear) {
             if (!StartClear(nCode))
                 break;
         }
@@ -285,11 +290,12 @@ bool CLzwDecoder::RunExact(CLzwSink& sink, std::int32_t nCode, std::int32_t nOld
             AdvanceNextCode();
         }
         nOldCode = nCode;
+        bAfterClear = false;
     } while ((nCode = GetCode()) >= 0);
     return true;
 }
 
-LzwResult CLzwDecoder::Run(CLzwSink& sink)
+LzwResult CLzwDecoder::Run(CLzwSink& sink, bool bExactOnly)
 {
     std::int32_t nCode = GetCode();
     if (nCode < 0)
@@ -299,13 +305,14 @@ LzwResult CLzwDecoder::Run(CLzwSink& sink)
     sink.WriteByte(nFirstByte);
     bool bDone = false;
     bool bCorrupt = false;
+    bool bAfterClear = false;
     // A first code above 255 already leaves the well-formed path.
-    if (nCode < 256 && m_pFirst)
-        bDone = RunCached(sink, nOldCode, nFirstByte, nCode, bCorrupt);
+    if (nCode < 256 && m_pFirst && !bExactOnly)
+        bDone = RunCached(sink, nOldCode, nFirstByte, nCode, bAfterClear, bCorrupt);
     else
         nCode = GetCode();
     if (!bDone && nCode >= 0)
-        bCorrupt = !RunExact(sink, nCode, nOldCode, nFirstByte);
+        bCorrupt = !RunExact(sink, nCode, nOldCode, nFirstByte, bAfterClear);
     if (bCorrupt)
         return LZW_CORRUPT;
     bool bWritten = sink.Flush();
@@ -336,7 +343,16 @@ LzwResult LzwDecompress(CLzwSource& source, CLzwSink& sink, CLzwTables& tables,
     if (header.nMaxBits > MAX_BITS || header.nMaxBits < 0)
         return LZW_TOO_MANY_BITS;
     CLzwDecoder decoder(source, tables, header);
-    return decoder.Run(sink);
+    return decoder.Run(sink, false);
+}
+
+LzwResult LzwDecompressExact(CLzwSource& source, CLzwSink& sink, CLzwTables& tables,
+                             const CLzwHeader& header)
+{
+    if (header.nMaxBits > MAX_BITS || header.nMaxBits < 0)
+        return LZW_TOO_MANY_BITS;
+    CLzwDecoder decoder(source, tables, header);
+    return decoder.Run(sink, true);
 }
 
 } // namespace lzw

@@ -1,5 +1,6 @@
-// Fuzzes the .Z decoder on arbitrary bytes (no crash, no overrun, bounded output) and checks that
-// compressing the same bytes, with the small hash table their size picks, decodes back to them.
+// Fuzzes the .Z decoder on arbitrary bytes (no crash, no overrun, bounded output, the cached and
+// the plain decoder agreeing) and checks that compressing the same bytes, with the small hash
+// table their size picks, decodes back to them.
 #include "calbrin/lzw/lzw.h"
 
 #include <cstdint>
@@ -8,14 +9,27 @@
 
 namespace {
 
-void DecodeAnything(const std::uint8_t* pData, std::size_t nSize, lzw::CLzwTables& tables)
+constexpr std::size_t OUTPUT_LIMIT = 4u << 20;
+
+// Decodes with the cached decoder and with the plain prefix walk; both must agree.
+void DecodeAnything(const std::uint8_t* pData, std::size_t nSize)
 {
-    lzw::CLzwSource source(pData, nSize);
-    lzw::CLzwHeader header;
-    if (lzw::ReadLzwHeader(source, header) != lzw::LZW_OK)
-        return;
-    lzw::CLzwSink sink;
-    lzw::LzwDecompress(source, sink, tables, header);
+    std::vector<std::uint8_t> aOutputs[2];
+    lzw::LzwResult aResults[2];
+    for (int nPass = 0; nPass < 2; nPass++) {
+        lzw::CLzwTables tables;
+        if (!tables.Allocate())
+            return;
+        lzw::CLzwSource source(pData, nSize);
+        lzw::CLzwHeader header;
+        if (lzw::ReadLzwHeader(source, header) != lzw::LZW_OK)
+            return;
+        lzw::CLzwSink sink(aOutputs[nPass], OUTPUT_LIMIT);
+        aResults[nPass] = nPass == 0 ? lzw::LzwDecompress(source, sink, tables, header)
+                                     : lzw::LzwDecompressExact(source, sink, tables, header);
+    }
+    if (aResults[0] != aResults[1] || aOutputs[0] != aOutputs[1])
+        std::abort();
 }
 
 void CheckRoundTrip(const std::uint8_t* pData, std::size_t nSize, lzw::CLzwTables& tables)
@@ -47,10 +61,7 @@ void CheckRoundTrip(const std::uint8_t* pData, std::size_t nSize, lzw::CLzwTable
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
-    lzw::CLzwTables tables;
-    if (!tables.Allocate())
-        return 0;
-    DecodeAnything(pData, nSize, tables);
+    DecodeAnything(pData, nSize);
     lzw::CLzwTables compressTables;
     if (compressTables.Allocate())
         CheckRoundTrip(pData, nSize, compressTables);

@@ -187,6 +187,63 @@ TEST(LzwCodec, GarbageStreamsStayBounded)
     }
 }
 
+lzw::LzwResult DecodeBoth(const CBytes& stream, CBytes& cached, CBytes& exact)
+{
+    lzw::LzwResult aResults[2];
+    CBytes* aOutputs[2] = {&cached, &exact};
+    for (int nPass = 0; nPass < 2; nPass++) {
+        lzw::CLzwTables tables;
+        EXPECT_TRUE(tables.Allocate());
+        lzw::CLzwSource source(stream.data(), stream.size());
+        lzw::CLzwHeader header;
+        aResults[nPass] = lzw::ReadLzwHeader(source, header);
+        if (aResults[nPass] != lzw::LZW_OK)
+            continue;
+        lzw::CLzwSink sink(*aOutputs[nPass], 64u << 20);
+        aResults[nPass] = nPass == 0 ? lzw::LzwDecompress(source, sink, tables, header)
+                                     : lzw::LzwDecompressExact(source, sink, tables, header);
+    }
+    EXPECT_EQ(aResults[0], aResults[1]);
+    return aResults[0];
+}
+
+std::vector<std::int32_t> Codes(std::initializer_list<std::int32_t> list) { return list; }
+
+// The cached decoder must leave its path exactly where the prefix walk would see something else.
+TEST(LzwCodec, CachedDecoderMatchesPrefixWalk)
+{
+    std::vector<CBytes> streams = {
+        LoopingStream(),
+        PackCodes(Codes({'a', 'b', 256, 256, 'c', 257, 258}), 16, true),   // 256 right after a clear
+        // ... whose old prefix chain is then rebuilt under it, changing its first byte
+        PackCodes(Codes({'p', 'q', 'r', 258, 's', 260, 256, 256, 'z', 'w', 257, 259}), 16, true),
+        PackCodes(Codes({'a', 'b', 256, 300, 'c', 257}), 16, true),        // a stale code after it
+        PackCodes(Codes({'a', 'b', 260, 'c', 258, 259, 263}), 16, true),   // codes past the next
+        PackCodes(Codes({300, 'a', 257, 258}), 16, true),                  // first code not a byte
+        PackCodes(Codes({'a', 256, 'b', 257, 256, 258}), 12, false),       // no block mode
+        ReferenceCompress(TextBytes(300000, 41), 16, true, 7000),
+        ReferenceCompress(TextBytes(20000, 42), 9, true),
+    };
+    for (unsigned nSeed = 0; nSeed < 60; nSeed++) {
+        CBytes stream = RandomBytes(300 + nSeed * 53, 100 + nSeed);
+        stream[0] = 0x1F;
+        stream[1] = 0x9D;
+        stream[2] = static_cast<std::uint8_t>(nSeed % 3 == 0 ? 0x90 : 0x89 + nSeed % 8);
+        streams.push_back(stream);
+        // Good data with one byte spoiled part way.
+        CBytes spoiled = ReferenceCompress(TextBytes(5000 + nSeed * 100, nSeed), 16, true, 300);
+        spoiled[spoiled.size() / 2] ^= static_cast<std::uint8_t>(1u << (nSeed % 8));
+        streams.push_back(spoiled);
+    }
+    for (std::size_t i = 0; i < streams.size(); i++) {
+        SCOPED_TRACE(i);
+        CBytes cached;
+        CBytes exact;
+        DecodeBoth(streams[i], cached, exact);
+        EXPECT_TRUE(cached == exact);
+    }
+}
+
 TEST(LzwCodec, MemorySinkLimitIsAWriteError)
 {
     CBytes compressed;

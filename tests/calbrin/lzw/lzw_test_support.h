@@ -109,6 +109,7 @@ inline CBytes PackCodes(const std::vector<std::int32_t>& vecCodes, int nMaxBits,
     std::uint64_t nBitPos = 0;
     std::uint64_t nGroupStart = 0;
     bool bFirst = true;
+    bool bJustCleared = false; // the code after a clear is data, even 256
     auto PadGroup = [&]() {
         std::uint64_t nGroup = static_cast<std::uint64_t>(nBits) * 8;
         std::uint64_t nUsed = (nBitPos - nGroupStart) % nGroup;
@@ -128,13 +129,15 @@ inline CBytes PackCodes(const std::vector<std::int32_t>& vecCodes, int nMaxBits,
             if ((nCode >> k) & 1)
                 out[3 + (nBitPos + k) / 8] |= static_cast<std::uint8_t>(1u << ((nBitPos + k) % 8));
         nBitPos += static_cast<std::uint64_t>(nBits);
-        if (nCode == 256 && bBlockMode) {
+        if (nCode == 256 && bBlockMode && !bJustCleared) {
             PadGroup();
             nBits = 9;
             nMaxCode = 511;
             nNext = 256;
+            bJustCleared = true;
             continue;
         }
+        bJustCleared = false;
         if (!bFirst && nNext < nMaxMaxCode)
             nNext++;
         bFirst = false;
