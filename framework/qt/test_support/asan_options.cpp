@@ -1,6 +1,13 @@
-// Linked into every test that uses Qt widgets: under AddressSanitizer, no leak check, because Qt
-// and fontconfig keep their caches for the life of the process. Other tests keep leak detection.
-extern "C" const char* __asan_default_options()
+// Linked into every test that uses Qt widgets (corvane_qt_test): under the sanitizer build, the
+// caches that fontconfig and the Qt libraries keep for the life of the process are not reported as
+// leaks. Our own code stays checked, and tests without widgets keep the plain leak check.
+extern "C" const char* __lsan_default_suppressions()
 {
-    return "detect_leaks=0";
+    return "leak:libfontconfig\n"
+           "leak:libQt6\n"
+           "leak:libglib\n"
+           "leak:libgobject\n"
+           "leak:libdbus\n"
+           "leak:libxkbcommon\n"
+           "leak:libfreetype\n";
 }
