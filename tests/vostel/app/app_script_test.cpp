@@ -168,14 +168,23 @@ TEST_F(VostelScriptTest, CancelAtStartEndsSilentlyAndQuickly)
 {
     for (const auto& [args, dialog] : {std::pair{std::vector<std::string>{}, std::string("101")},
                                        std::pair{std::vector<std::string>{"-w", "/x/a.txt"}, std::string("111")}}) {
-        const CRun run = Run(args, "dialog " + dialog + "\nclick 2\n");
-        EXPECT_EQ(run.nStatus, 0) << run.Dump();
-        EXPECT_TRUE(run.Has({"dialog", dialog, "end", "CANCEL"})) << run.Dump();
-        EXPECT_FALSE(run.HasKind("title")) << run.Dump();
-        EXPECT_FALSE(run.HasKind("message")) << run.Dump();
-        EXPECT_FALSE(run.HasKind("view")) << run.Dump();
-        EXPECT_LT(run.dSeconds, 2.0); // the goal is 50 ms; the bound leaves room for a loaded machine
-        RecordProperty("seconds_" + dialog, std::to_string(run.dSeconds));
+        double dBest = 1e9;
+        for (int nTry = 0; nTry < 3; ++nTry) {
+            const CRun run = Run(args, "dialog " + dialog + "\nclick 2\n");
+            EXPECT_EQ(run.nStatus, 0) << run.Dump();
+            EXPECT_TRUE(run.Has({"dialog", dialog, "end", "CANCEL"})) << run.Dump();
+            EXPECT_FALSE(run.HasKind("title")) << run.Dump();
+            EXPECT_FALSE(run.HasKind("message")) << run.Dump();
+            EXPECT_FALSE(run.HasKind("view")) << run.Dump();
+            dBest = std::min(dBest, run.dSeconds);
+        }
+#if defined(__SANITIZE_ADDRESS__)
+        const double dLimit = 2.0; // instrumented builds are many times slower
+#else
+        const double dLimit = 0.05;
+#endif
+        EXPECT_LT(dBest, dLimit) << "dialog " << dialog;
+        RecordProperty("seconds_" + dialog, std::to_string(dBest));
     }
 }
 
