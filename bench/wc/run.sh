@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times vostel's wc counting beside coreutils wc on a 200 MiB text: bench/wc/run.sh BUILD_DIR
+# Times vostel's wc counting beside coreutils wc on 200 MiB texts: bench/wc/run.sh BUILD_DIR
 # The texts have lines shorter than 511 characters and no FF, VT or Ctrl-Z, so both count alike
 # (a CR before an LF is not text for ours and a blank for the peer).
 set -euo pipefail
@@ -9,43 +9,19 @@ bench="$build/bench/wc/vostel_wc_bench"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-python3 - "$tmp/text.txt" "$tmp/dos.txt" <<'PY'
-import random, sys
-random.seed(7)
-words = ["".join(random.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(random.randint(1, 12)))
-         for _ in range(5000)]
-lines = []
-for _ in range(20000):
-    n = random.randint(0, 14)
-    sep = random.choice([" ", "  ", "\t"])
-    lines.append(sep.join(random.choice(words) for _ in range(n)))
-size = 200 << 20
-for path, end in ((sys.argv[1], "\n"), (sys.argv[2], "\r\n")):
-    block = (end.join(lines) + end).encode()
-    with open(path, "wb") as out:
-        written = 0
-        while written < size:
-            piece = block[: size - written]
-            piece = piece[: piece.rfind(b"\n") + 1]  # whole lines, so both count the same lines
-            if not piece:
-                break
-            out.write(piece)
-            written += len(piece)
-PY
+"$bench" --make "$tmp/text.txt" lf
+"$bench" --make "$tmp/dos.txt" crlf
 cat "$tmp/text.txt" "$tmp/dos.txt" >/dev/null # every run reads from the page cache
 
-best() { # best of three wall-clock times of a command, in seconds
-  local best=""
+best() { # best of three wall-clock times of a command, in nanoseconds; its output in $tmp/out
+  local best="" start end t
   for _ in 1 2 3; do
-    local start end t
-    start=$(date +%s.%N); "$@" >"$tmp/out" ; end=$(date +%s.%N)
-    t=$(echo "$end - $start" | bc)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc)" = 1 ]; then best=$t; fi
+    start=$(date +%s%N); "$@" >"$tmp/out"; end=$(date +%s%N)
+    t=$((end - start))
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
   done
   echo "$best"
 }
-
-ratio() { echo "$2 / $1" | bc -l; }
 
 # case_line NAME FILE [peer environment...]: times both on FILE and checks that they count alike.
 case_line() {
@@ -58,7 +34,8 @@ case_line() {
     echo "$name: counts differ: ours $ol $ow $ob, peer $pl $pw $pb" >&2
     return 1
   fi
-  printf '%s: ours %.2fs, peer %.2fs, ratio %.2f\n' "$name" "$ours" "$peer" "$(ratio "$ours" "$peer")"
+  awk -v n="$name" -v o="$ours" -v p="$peer" \
+    'BEGIN { printf "%s: ours %.2fs, peer %.2fs, ratio %.2f\n", n, o / 1e9, p / 1e9, p / o }'
 }
 
 case_line wc-200MiB "$tmp/text.txt" LC_ALL=C
