@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 const char* RegexGroupStart[REGEX_MAX_GROUPS] = {};
@@ -90,6 +91,8 @@ public:
     bool Prepare(const unsigned char* pCode, const char* pBase);
     bool MatchAt(long nPosition);
     long Length();
+    // The characters of the leading plain RX_CHAR elements, zero-terminated.
+    const char* Literal() const { return m_strLiteral.c_str(); }
     // The first position from nPosition on (up to the terminating zero) where a match may
     // begin, judged by the character the first element needs; -1 when there is none.
     long NextStart(long nPosition) const;
@@ -111,6 +114,7 @@ private:
     std::vector<CElement> m_vElements;
     std::vector<unsigned char> m_vCode; // the bytes m_vElements were decoded from
     bool m_aStart[256] = {};            // a match may begin with this character
+    std::string m_strLiteral;
     std::vector<int> m_vFailed;       // per slot: union-find over positions -1 .. length
     const char* m_pBase = nullptr;
     long m_nLength = 0;
@@ -228,6 +232,12 @@ bool CMatcher::MatchAt(long nPosition)
 
 void CMatcher::BuildStartTable()
 {
+    m_strLiteral.clear();
+    for (const CElement& element : m_vElements) {
+        if (element.nKind != ELEM_CHAR || element.bRepeat)
+            break;
+        m_strLiteral += static_cast<char>(element.nOperand);
+    }
     std::size_t nFirst = 0; // group marks consume nothing: judge by the element after them
     while (m_vElements[nFirst].nKind == ELEM_GROUP_OPEN || m_vElements[nFirst].nKind == ELEM_GROUP_CLOSE)
         ++nFirst;
@@ -440,9 +450,10 @@ int RegexSearch(const char* pszLine, const unsigned char* pCode)
         return matcher.MatchAt(0) ? 1 : 0;
     }
     if (pCode[0] == RX_CHAR) {
-        const char c = static_cast<char>(pCode[1]);
-        for (const char* p = std::strchr(pszLine, c); p != nullptr && *p != '\0';
-             p = std::strchr(p + 1, c)) {
+        // only where the leading plain characters stand can a match begin
+        const char* pszLiteral = matcher.Literal();
+        for (const char* p = std::strstr(pszLine, pszLiteral); p != nullptr;
+             p = std::strstr(p + 1, pszLiteral)) {
             if (matcher.MatchAt(p - pszLine)) {
                 RegexMatchStart = p;
                 return 1;
