@@ -43,6 +43,9 @@ const CResourceTable kResources = {
                  {CTRL_BUTTON, IDCANCEL, "Cancel", 80, 92, 40, 14},
                  {CTRL_BUTTON, 3, "&Help...", 130, 92, 40, 14},
              }},
+            {.nId = 702, .pszCaption = "Reading....", .x = 34, .y = 22, .cx = 221, .cy = 13,
+             .nStyle = DLG_NOCLOSE,
+             .controls = {{CTRL_EDIT, 1015, "", 0, 0, 221, 13, STYLE_READONLY | STYLE_LOWERCASE}}},
             {.nId = 701, .pszCaption = "", .cx = 200, .cy = 100, .nStyle = DLG_CHILD,
              .controls = {{CTRL_LISTBOX, 1000, "", 0, 0, 200, 100, STYLE_MULTISELECT | STYLE_FIXEDFONT}}},
         },
@@ -163,6 +166,31 @@ TEST_F(CQtTest, EscapeCancelsThroughTheDialogsHandler)
             top->reject();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST_F(CQtTest, ModelessWindowShowsEachChangeWhenRepainted)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    CDialog progress(702);
+    ASSERT_TRUE(progress.Create());
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->windowTitle() == "Reading....")
+            window = top;
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    auto* edit = window->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    for (const char* name : {"DOC/A.TXT", "doc/b.txt"}) {
+        progress.SetDlgItemText(1015, name);
+        progress.UpdateWindow(); // no event loop runs meanwhile: the repaint shows it
+        EXPECT_EQ(edit->text().toStdString(), progress.GetDlgItemText(1015));
+    }
+    QPointer<QWidget> guard(window);
+    progress.DestroyWindow();
+    EXPECT_TRUE(guard.isNull());
 }
 
 TEST_F(CQtTest, PictureOfADialog)
