@@ -17,6 +17,8 @@
 namespace {
 
 constexpr std::size_t LINE_BYTES = 45;
+// Input is read in pieces of this size (smaller files in one piece).
+constexpr std::size_t READ_BUFFER_SIZE = 1 << 20;
 constexpr std::size_t READ_LINES = 23000;          // about 1 MiB of input per read
 constexpr std::size_t LINE_CHARS = 61;
 constexpr std::size_t HEADER_CAPACITY = 512;
@@ -145,6 +147,17 @@ bool FindHeader(calbrin::CTextInput& file, unsigned& nMode, std::string& name)
     }
 }
 
+inline void DecodeGroups(const char* pIn, std::size_t nGroups, unsigned char* pOut)
+{
+    for (std::size_t g = 0; g < nGroups; ++g, pIn += 4, pOut += 3) {
+        unsigned d1 = DecodeSix(pIn[0]), d2 = DecodeSix(pIn[1]);
+        unsigned d3 = DecodeSix(pIn[2]), d4 = DecodeSix(pIn[3]);
+        pOut[0] = static_cast<unsigned char>((d1 << 2) | (d2 >> 4));
+        pOut[1] = static_cast<unsigned char>((d2 << 4) | (d3 >> 2));
+        pOut[2] = static_cast<unsigned char>((d3 << 6) | d4);
+    }
+}
+
 // The next data line, blank-filled to DATA_CAPACITY characters: straight from the input's buffer
 // when it lies whole there and is long enough, else copied into line. Null at the end of the input.
 const char* NextDataLine(calbrin::CTextInput& file, char* line)
@@ -186,15 +199,11 @@ void DecodeData(calbrin::CTextInput& file, calbrin::COutputFile& output)
             output.Write(reinterpret_cast<const char*>(bytes.data()), nUsed);
             nUsed = 0;
         }
-        unsigned char* pOut = bytes.data() + nUsed;
-        for (std::size_t i = 1; i < 1 + 4 * ((nCount + 2) / 3); i += 4) {
-            unsigned d1 = DecodeSix(line[i]), d2 = DecodeSix(line[i + 1]);
-            unsigned d3 = DecodeSix(line[i + 2]), d4 = DecodeSix(line[i + 3]);
-            pOut[0] = static_cast<unsigned char>((d1 << 2) | (d2 >> 4));
-            pOut[1] = static_cast<unsigned char>((d2 << 4) | (d3 >> 2));
-            pOut[2] = static_cast<unsigned char>((d3 << 6) | d4);
-            pOut += 3;
-        }
+        // Full lines, nearly all of them, decode with a loop of fixed length.
+        if (nCount == LINE_BYTES)
+            DecodeGroups(line + 1, LINE_BYTES / 3, bytes.data() + nUsed);
+        else
+            DecodeGroups(line + 1, (nCount + 2) / 3, bytes.data() + nUsed);
         nUsed += nCount;
     }
     output.Write(reinterpret_cast<const char*>(bytes.data()), nUsed);
@@ -280,7 +289,7 @@ bool CTextInput::Open(const std::string& path)
         return false;
     }
     std::size_t nSize = static_cast<std::size_t>(st.st_size) + 1;
-    m_buffer.resize(std::clamp<std::size_t>(nSize, 4096, 1 << 20));
+    m_buffer.resize(std::clamp<std::size_t>(nSize, 4096, READ_BUFFER_SIZE));
     return true;
 }
 
