@@ -1,7 +1,7 @@
 // Dialog data exchange with its checks and messages, and the life of modal and modeless dialogs.
 #include "framework/dialog.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -124,6 +124,15 @@ void DDX_Text(CDataExchange* pDX, int nId, std::int16_t& value) { ExchangeIntege
 void DDX_Text(CDataExchange* pDX, int nId, std::int32_t& value) { ExchangeInteger(pDX, nId, value); }
 void DDX_Text(CDataExchange* pDX, int nId, std::uint16_t& value) { ExchangeInteger(pDX, nId, value); }
 
+void DDX_Text(CDataExchange* pDX, int nId, long& value)
+{
+    std::int32_t value32 = static_cast<std::int32_t>(
+        std::clamp<long>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    ExchangeInteger(pDX, nId, value32);
+    if (pDX->m_bSaveAndValidate && !pDX->m_bFailed)
+        value = value32;
+}
+
 void DDX_Check(CDataExchange* pDX, int nId, int& value)
 {
     if (!pDX->PrepareCtrl(nId))
@@ -132,6 +141,13 @@ void DDX_Check(CDataExchange* pDX, int nId, int& value)
         value = pDX->m_pDlgWnd->IsDlgButtonChecked(nId);
     else
         pDX->m_pDlgWnd->CheckDlgButton(nId, value);
+}
+
+void DDX_Check(CDataExchange* pDX, int nId, bool& value)
+{
+    int check = value ? 1 : 0;
+    DDX_Check(pDX, nId, check);
+    value = check != 0;
 }
 
 void DDX_Radio(CDataExchange* pDX, int nId, int& value)

@@ -33,8 +33,11 @@ void DDX_Text(CDataExchange* pDX, int nId, std::string& value);
 void DDX_Text(CDataExchange* pDX, int nId, std::int16_t& value);
 void DDX_Text(CDataExchange* pDX, int nId, std::int32_t& value);
 void DDX_Text(CDataExchange* pDX, int nId, std::uint16_t& value);
+// A long holds a signed 32-bit field, as the suite's "long" members mean.
+void DDX_Text(CDataExchange* pDX, int nId, long& value);
 // Check boxes: 0 or 1.
 void DDX_Check(CDataExchange* pDX, int nId, int& value);
+void DDX_Check(CDataExchange* pDX, int nId, bool& value);
 // Radio groups: the index of the checked button counted from the group's first button nId (-1 when
 // none); loading checks that button and clears the rest of the group.
 void DDX_Radio(CDataExchange* pDX, int nId, int& value);

@@ -85,6 +85,7 @@ TEST_F(CDdxTest, IntegerFieldsAcceptDecimalNumbersOfTheirRange)
         CheckIntegerCase<std::int16_t>(m_dlg, m_lines, c, c.bInt16);
         CheckIntegerCase<std::int32_t>(m_dlg, m_lines, c, c.bInt32);
         CheckIntegerCase<std::uint16_t>(m_dlg, m_lines, c, c.bUint16);
+        CheckIntegerCase<long>(m_dlg, m_lines, c, c.bInt32);
     }
 }
 
