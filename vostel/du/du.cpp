@@ -110,7 +110,10 @@ int SumDirectoryAt(int nParentFd, const std::string& name, int nOpenFlags, DuUsa
                    const CDuOptions& options, const DuAppend& append)
 {
     CDirHandle dir(openat(nParentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | nOpenFlags));
-    if (!dir.IsOpen()) {
+    // A directory that can be listed but not searched cannot be entered either: its entries'
+    // sizes are unknown, so it counts as empty with the message instead of silently too small.
+    struct stat st;
+    if (!dir.IsOpen() || fstatat(dir.Get(), ".", &st, 0) != 0) {
         ReportMessage("Change directory fails - results unreliable");
         return 0;
     }

@@ -198,34 +198,44 @@ TEST_F(DuTest, UnreadableDirectoryCountsAsEmpty)
     MakeDir("work/open");
     MakeFile("work/locked/x", 3000);
     MakeFile("work/open/y", 3000);
-    fs::permissions(Path("work/locked"), fs::perms::none);
     const std::vector<std::string> expected = {
         "       0  " + Lower("work/locked") + "\r\n",
         "       4  " + Lower("work/open") + "\r\n",
         "       4  " + Lower("work") + "\r\n",
     };
     const std::vector<std::string> message = {"Change directory fails - results unreliable"};
-    if (geteuid() != 0) {
-        EXPECT_EQ(Walk("work", Options(false, false, false)), expected);
-        EXPECT_EQ(m_vMessages, message);
+    // Neither a directory closed to everyone nor one that may be listed but not searched can be
+    // entered.
+    const fs::perms locks[] = {fs::perms::none,
+                               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read};
+    // Permissions do not stop root: it walks as an unprivileged user in a child process.
+    if (geteuid() == 0)
+        fs::permissions(m_strRoot, fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add);
+    for (fs::perms lock : locks) {
+        fs::permissions(Path("work/locked"), lock);
+        m_vMessages.clear();
+        if (geteuid() != 0) {
+            EXPECT_EQ(Walk("work", Options(false, false, false)), expected) << static_cast<int>(lock);
+            EXPECT_EQ(m_vMessages, message) << static_cast<int>(lock);
+        } else {
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                if (setgid(65534) != 0 || setuid(65534) != 0)
+                    _exit(2);
+                bool bSame = Walk("work", Options(false, false, false)) == expected &&
+                             m_vMessages == message;
+                _exit(bSame ? 0 : 1);
+            }
+            int nStatus = 0;
+            ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+            ASSERT_TRUE(WIFEXITED(nStatus));
+            EXPECT_EQ(WEXITSTATUS(nStatus), 0)
+                << static_cast<int>(lock) << " (2: could not become an unprivileged user)";
+        }
         fs::permissions(Path("work/locked"), fs::perms::owner_all);
-        return;
     }
-    // Permissions do not stop root: walk as an unprivileged user in a child process.
-    fs::permissions(m_strRoot, fs::perms::others_read | fs::perms::others_exec,
-                    fs::perm_options::add);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        bool bSame = Walk("work", Options(false, false, false)) == expected && m_vMessages == message;
-        _exit(bSame ? 0 : 1);
-    }
-    int nStatus = 0;
-    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
-    ASSERT_TRUE(WIFEXITED(nStatus));
-    EXPECT_EQ(WEXITSTATUS(nStatus), 0) << "2: could not become an unprivileged user";
 }
 
 TEST_F(DuTest, MissingDirectoryReportsItsLineAfterTheMessage)
