@@ -3,6 +3,7 @@
 // the compression ratio stops improving.
 #include "calbrin/lzw/lzw.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -74,7 +75,7 @@ inline bool IsPresent(const std::uint64_t* pPresence, std::int32_t nKey)
 
 CLzwCompressor::CLzwCompressor(CLzwSink& sink, CLzwTables& tables, std::uint32_t nHashSize)
     : m_sink(sink), m_pHash(tables.HashTable()), m_pCode(tables.CodeTable()),
-      m_nHashSize(static_cast<std::int32_t>(nHashSize > HASH_SLOTS ? HASH_SLOTS : nHashSize))
+      m_nHashSize(static_cast<std::int32_t>(std::clamp(nHashSize, HASH_SIZE_RULES[0].nSlots, HASH_SLOTS)))
 {
     int nDoublings = 0;
     for (std::int64_t n = m_nHashSize; n < 65536; n *= 2)

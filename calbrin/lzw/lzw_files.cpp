@@ -5,7 +5,6 @@
 
 #include "common/input_files.h"
 #include "common/report.h"
-#include "platform/dos_files.h"
 #include "platform/temp_file.h"
 
 #include <cstdio>
