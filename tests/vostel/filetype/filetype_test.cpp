@@ -109,14 +109,40 @@ TEST(MagicTable, ListingFormats)
         nStart = nEnd + 2;
     }
     ASSERT_EQ(lines.size(), MAGIC_ENTRY_COUNT);
-    EXPECT_EQ(lines[0], "0\t1\t0xe9            \tDOS executable (.com)");
-    EXPECT_EQ(lines[8], "0\t2\t0x1f9d          \tcompressed file");
-    EXPECT_EQ(lines[10], "0\t2\t#!              \tUNIX shell script");
-    EXPECT_EQ(lines[17], "0\t4\t0x706b0808      \tTurboC BGI file");
-    EXPECT_EQ(lines[18], "0\t4\t0x504b0808      \tTurboC font file");
-    EXPECT_EQ(lines[19], "0\t4\t0x504b0304      \tZIP archive");
-    EXPECT_EQ(lines[22], "257\t5\tustar           \tUSTAR format tar archive");
-    EXPECT_EQ(lines[27], "369\t9\tMICROSOFT       \tWindows PIF file");
+    // Every entry, so that no offset, length, pattern byte or description can drift.
+    const char* const expected[] = {
+        "0\t1\t0xe9            \tDOS executable (.com)",
+        "0\t1\t0xeb            \tDOS executable (.com)",
+        "0\t1\t0xf0            \tDOS library",
+        "0\t1\t0x1a            \tARC archive",
+        "0\t1\t0x80            \tOMF object libray (Microsoft relocatable)",
+        "0\t2\tLZ              \tDOS executable (.exe)",
+        "0\t2\tMZ              \tDOS executable (.exe)",
+        "0\t2\t0x1f1e          \tpacked file",
+        "0\t2\t0x1f9d          \tcompressed file",
+        "0\t2\t0x1f8b          \tGNU gzip compressed file",
+        "0\t2\t#!              \tUNIX shell script",
+        "0\t2\t0xdba5          \tMS Word for Windows 2.0 document",
+        "0\t2\t0x9ba5          \tMS Word for Windows 1.0 document",
+        "0\t2\t?_              \tWindows help file",
+        "0\t3\tZOO             \tZOO archive",
+        "0\t4\tPMCC            \tWindows GRP file",
+        "0\t4\tRIFF            \tWindows WAV sound file",
+        "0\t4\t0x706b0808      \tTurboC BGI file",
+        "0\t4\t0x504b0808      \tTurboC font file",
+        "0\t4\t0x504b0304      \tZIP archive",
+        "0\t4\tKWAJ            \tMicrosoft setup compressed file",
+        "1\t4\tFONT            \tDOS code-page information file",
+        "257\t5\tustar           \tUSTAR format tar archive",
+        "0\t5\tbegin           \tuuencoded file",
+        "0\t6\t070707          \tcpio archive with ASCII header",
+        "0\t6\t070701          \tSVR4 cpio archive",
+        "0\t6\t070702          \tnew SVR4 cpio format",
+        "369\t9\tMICROSOFT       \tWindows PIF file",
+    };
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], expected[i]) << i;
 }
 
 TEST_F(FileTypeTest, MagicAndTextTests)
