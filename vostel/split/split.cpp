@@ -27,6 +27,9 @@ constexpr std::size_t SPLIT_WRITE_BUFFER = 1 << 16;
 
 const char MSG_CANT_OPEN[] = "cant open input file";
 const char MSG_CANT_CREATE[] = "cant create output file";
+// Read and write errors would otherwise leave short pieces or a short join behind as if all
+// went well.
+const char MSG_CANT_READ[] = "cant read input file";
 const char MSG_CANT_WRITE[] = "cant write output file";
 
 std::string PieceName(const std::string& base, const std::string& ext)
@@ -182,30 +185,44 @@ bool SplitLines(CSplitState& state)
         if (!state.Put(data, nLength, nChunks))
             return false;
     }
+    if (std::ferror(state.pInput)) {
+        state.piece.Close();
+        ReportMessage(MSG_CANT_READ);
+        return false;
+    }
     return state.ClosePiece();
 }
 
+// What CopyBytes answers instead of a count.
+constexpr std::int64_t COPY_READ_ERROR = -1;
+constexpr std::int64_t COPY_WRITE_ERROR = -2;
+
 // Copies up to nBytes from one descriptor to the other: in the kernel where the file systems
-// allow it, else through the buffer. The count copied, 0 at the end of the input (read errors
-// end it too), -1 when the output could not be written.
+// allow it, else through the buffer. The count copied, 0 at the end of the input,
+// COPY_READ_ERROR or COPY_WRITE_ERROR.
 std::int64_t CopyBytes(int nIn, int nOut, std::int64_t nBytes, std::vector<char>& buffer,
                        bool& bKernelCopy)
 {
     if (bKernelCopy) {
         ssize_t nCopied = copy_file_range(nIn, nullptr, nOut, nullptr, static_cast<std::size_t>(nBytes), 0);
-        if (nCopied >= 0)
+        if (nCopied > 0)
             return nCopied;
-        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
-            return -1;
+        // An end or a failure is confirmed through the buffer: some file systems answer 0 for
+        // files whose size they do not know, and only a plain read tells which side failed.
         bKernelCopy = false;
     }
-    ssize_t nGot = read(nIn, buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(nBytes, buffer.size())));
-    if (nGot <= 0)
-        return 0;
+    ssize_t nGot = 0;
+    do
+        nGot = read(nIn, buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(nBytes, buffer.size())));
+    while (nGot < 0 && errno == EINTR);
+    if (nGot < 0)
+        return COPY_READ_ERROR;
     for (ssize_t nDone = 0; nDone < nGot;) {
         ssize_t nPut = write(nOut, buffer.data() + nDone, static_cast<std::size_t>(nGot - nDone));
+        if (nPut < 0 && errno == EINTR)
+            continue;
         if (nPut <= 0)
-            return -1;
+            return COPY_WRITE_ERROR;
         nDone += nPut;
     }
     return nGot;
@@ -226,7 +243,7 @@ bool SplitBlocks(CSplitState& state, std::size_t nUnitSize)
         std::int64_t nCopied = CopyBytes(nIn, state.piece.Descriptor(), nWant, buffer, bKernelCopy);
         if (nCopied < 0) {
             state.piece.Close();
-            ReportMessage(MSG_CANT_WRITE);
+            ReportMessage(nCopied == COPY_READ_ERROR ? MSG_CANT_READ : MSG_CANT_WRITE);
             return false;
         }
         if (nCopied == 0)
@@ -268,15 +285,25 @@ std::string ResolveTarget(const std::string& path)
     return platform::ResolvePathNoCase(platform::JoinPath(dir, path.substr(nSep + 1)));
 }
 
-bool CopyStream(std::FILE* from, std::FILE* to)
+// Appends the rest of one stream to the other: null, or the message of what failed.
+const char* CopyStream(std::FILE* from, std::FILE* to)
 {
     std::vector<char> buffer(SPLIT_READ_BUFFER);
     std::size_t nGot = 0;
     while ((nGot = std::fread(buffer.data(), 1, buffer.size(), from)) > 0) {
         if (std::fwrite(buffer.data(), 1, nGot, to) != nGot)
-            return false;
+            return MSG_CANT_WRITE;
     }
-    return true;
+    return std::ferror(from) ? MSG_CANT_READ : nullptr;
+}
+
+// A piece to join, or null when there is no such file; a directory counts as missing.
+CFilePtr OpenPiece(const std::string& name)
+{
+    CFilePtr piece(std::fopen(platform::ResolvePathNoCase(name).c_str(), "rb"));
+    if (piece && IsDirectory(piece.get()))
+        piece.reset();
+    return piece;
 }
 
 // The joined file's permissions: those of the file it replaces, else a new file's.
@@ -357,8 +384,8 @@ bool SplitFile(const std::string& fileName, const std::string& base, const std::
 bool UnsplitFile(const std::string& fileName, const std::string& base, const std::string& ext)
 {
     std::string strPiece = PieceName(base, ext);
-    CFilePtr piece(std::fopen(platform::ResolvePathNoCase(strPiece).c_str(), "rb"));
-    if (!piece || IsDirectory(piece.get())) {
+    CFilePtr piece = OpenPiece(strPiece);
+    if (!piece) {
         ReportMessage("No files to unsplit");
         return false;
     }
@@ -373,17 +400,20 @@ bool UnsplitFile(const std::string& fileName, const std::string& base, const std
         return false;
     }
     SetNewFileMode(fileno(joined.get()), target);
-    bool bWritten = true;
-    while (piece && bWritten) {
-        bWritten = CopyStream(piece.get(), joined.get());
+    const char* pszFailure = nullptr;
+    while (piece && pszFailure == nullptr) {
+        pszFailure = CopyStream(piece.get(), joined.get());
         piece.reset();
-        if (bWritten && AdvancePieceName(strPiece))
-            piece.reset(std::fopen(platform::ResolvePathNoCase(strPiece).c_str(), "rb"));
+        if (pszFailure == nullptr && AdvancePieceName(strPiece))
+            piece = OpenPiece(strPiece);
     }
-    bWritten = std::fclose(joined.release()) == 0 && bWritten;
-    if (!bWritten || std::rename(tempPath.c_str(), target.c_str()) != 0) {
+    if (std::fclose(joined.release()) != 0 && pszFailure == nullptr)
+        pszFailure = MSG_CANT_WRITE;
+    if (pszFailure == nullptr && std::rename(tempPath.c_str(), target.c_str()) != 0)
+        pszFailure = MSG_CANT_CREATE;
+    if (pszFailure != nullptr) {
         std::remove(tempPath.c_str());
-        ReportMessage(bWritten ? MSG_CANT_CREATE : MSG_CANT_WRITE);
+        ReportMessage(pszFailure);
         return false;
     }
     return true;
@@ -396,10 +426,11 @@ bool RunSplit(const CSplitOptions& options)
         ReportMessage(check);
         return false;
     }
-    // Megabytes are counted in 1024-byte blocks like kilobytes: the count is shifted in 32 bits.
-    std::int32_t nUnits = options.nUnitsPerFile;
+    // Megabytes are counted in 1024-byte blocks like kilobytes. The count is widened first: in 32
+    // bits a large one would wrap into a small or negative piece size.
+    std::int64_t nUnits = options.nUnitsPerFile;
     if (options.nUnit == UNIT_MEGABYTES)
-        nUnits = static_cast<std::int32_t>(static_cast<std::uint32_t>(nUnits) << 10);
+        nUnits *= 1024;
     std::string ext = platform::AsciiLower(options.strExtension);
     if (options.nType == SPLIT_UNSPLIT) {
         std::string target = ResolveTarget(options.strFileName);

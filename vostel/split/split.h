@@ -39,8 +39,9 @@ bool AdvancePieceName(std::string& name);
 bool SplitFile(const std::string& fileName, const std::string& base, const std::string& ext,
                std::size_t nUnitSize, std::int64_t nUnitsPerFile);
 
-// Joins base.ext, base.ext+1 ... up to the first missing piece into the file. The file is
-// replaced only once the join is complete. False after a message when nothing was joined.
+// Joins base.ext, base.ext+1 ... up to the first missing piece (or directory) into the file.
+// The file is replaced only once the join is complete. False after a message when nothing was
+// joined; the file is then as it was.
 bool UnsplitFile(const std::string& fileName, const std::string& base, const std::string& ext);
 
 // The utility's run with the dialog's values (megabytes count as 1024 blocks of 1024 bytes).

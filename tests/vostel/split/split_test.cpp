@@ -175,6 +175,7 @@ TEST_F(SplitTest, PiecesOfEachUnit)
         {"short last block is a unit", Pattern(1500), UNIT_KILOBYTES, 1, {1024, 1500, 1500}},
         {"kilobytes by 1000", Pattern(2500000), UNIT_KILOBYTES, 1000, {1024000, 2048000, 2500000}},
         {"megabytes by 2", Pattern(5000000), UNIT_MEGABYTES, 2, {2097152, 4194304, 5000000}},
+        {"megabytes past 32 bits", Pattern(2100000), UNIT_MEGABYTES, 4194305, {2100000}},
     };
     for (const CPieceCase& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -305,6 +306,60 @@ TEST_F(SplitTest, Failures)
                                                      "No Filename specified!"}));
     EXPECT_FALSE(fs::exists("missing.txt"));
     EXPECT_EQ(Pieces("folder.d"), std::vector<std::string>{});
+}
+
+TEST_F(SplitTest, UnsplitStopsAtADirectoryNamedLikeAPiece)
+{
+    WriteFile("log.txt", Lines(1, 9));
+    ASSERT_TRUE(Run("log.txt", "xaa", SPLIT_SPLIT, UNIT_LINES, 3));
+    fs::remove("log.xab");
+    fs::create_directory("log.xab");
+    fs::remove("log.txt");
+    EXPECT_TRUE(Run("log.txt", "xaa", SPLIT_UNSPLIT, UNIT_LINES, 0));
+    EXPECT_EQ(ReadFile("log.txt"), Lines(1, 3));
+    EXPECT_TRUE(m_vMessages.empty());
+}
+
+// Errors of the file system: a piece on a full device, an input that cannot be read. Each is
+// reported once, and a join that failed leaves the file it was to replace as it was.
+TEST_F(SplitTest, ReadAndWriteErrorsAreReported)
+{
+    std::FILE* probe = std::fopen("/proc/self/mem", "rb");
+    char ch = 0;
+    const bool bReadFails = probe != nullptr && std::fread(&ch, 1, 1, probe) == 0 && std::ferror(probe);
+    if (probe != nullptr)
+        std::fclose(probe);
+    if (!bReadFails || !fs::exists("/dev/full"))
+        GTEST_SKIP() << "needs /dev/full and an unreadable /proc/self/mem";
+    WriteFile("out.txt", Lines(1, 100));
+    fs::create_symlink("/dev/full", "out.xaa");
+    fs::create_symlink("/proc/self/mem", "mem.dat");
+    WriteFile("join.xaa", "first piece\n");
+    fs::create_symlink("/proc/self/mem", "join.xab");
+    WriteFile("join.txt", "old");
+    const struct {
+        const char* pszFile;
+        int nType;
+        int nUnit;
+        const char* pszMessage;
+    } cases[] = {
+        {"out.txt", SPLIT_SPLIT, UNIT_LINES, "cant write output file"},
+        {"out.txt", SPLIT_SPLIT, UNIT_BYTES, "cant write output file"},
+        {"out.txt", SPLIT_SPLIT, UNIT_KILOBYTES, "cant write output file"},
+        {"mem.dat", SPLIT_SPLIT, UNIT_LINES, "cant read input file"},
+        {"mem.dat", SPLIT_SPLIT, UNIT_KILOBYTES, "cant read input file"},
+        {"join.txt", SPLIT_UNSPLIT, UNIT_LINES, "cant read input file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pszFile) + " unit " + std::to_string(c.nUnit));
+        m_vMessages.clear();
+        EXPECT_FALSE(Run(c.pszFile, "xaa", c.nType, c.nUnit, 1000));
+        EXPECT_EQ(m_vMessages, std::vector<std::string>{c.pszMessage});
+    }
+    EXPECT_EQ(ReadFile("join.txt"), "old");
+    EXPECT_EQ(ReadFile("out.txt"), Lines(1, 100));
+    for (const std::string& name : Pieces(""))
+        EXPECT_NE(name.rfind("ov", 0), 0u) << "temporary file left: " << name;
 }
 
 TEST_F(SplitTest, PieceNamedLikeTheInputLeavesItIntact)
