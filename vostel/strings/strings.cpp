@@ -25,16 +25,17 @@ bool IsPrintable(unsigned char ch)
 
 } // namespace
 
-std::string FormatStringsLine(std::uint32_t nOffset, int nRadix, const std::string& run)
+std::string FormatStringsLine(std::uint64_t nOffset, int nRadix, const std::string& run)
 {
     char prefix[32] = "";
-    // The offset is a 32-bit long: signed in decimal, unsigned in octal and hexadecimal.
+    // The offset is kept whole: in 32 bits, files past 2 GiB would show negative or wrapped ones.
+    const auto nValue = static_cast<unsigned long long>(nOffset);
     if (nRadix == RADIX_DECIMAL)
-        std::snprintf(prefix, sizeof prefix, "%8ld: ", static_cast<long>(static_cast<std::int32_t>(nOffset)));
+        std::snprintf(prefix, sizeof prefix, "%8llu: ", nValue);
     else if (nRadix == RADIX_OCTAL)
-        std::snprintf(prefix, sizeof prefix, "%8lo: ", static_cast<unsigned long>(nOffset));
+        std::snprintf(prefix, sizeof prefix, "%8llo: ", nValue);
     else if (nRadix == RADIX_HEX)
-        std::snprintf(prefix, sizeof prefix, "%8lx: ", static_cast<unsigned long>(nOffset));
+        std::snprintf(prefix, sizeof prefix, "%8llx: ", nValue);
     return prefix + run + "\r\n";
 }
 
@@ -90,8 +91,7 @@ void CStringsScanner::TakeByte(unsigned char ch)
 void CStringsScanner::EndRun()
 {
     if (static_cast<long>(m_strRun.size()) >= m_nMinLength) {
-        auto nOffset = static_cast<std::uint32_t>(m_nPosition - m_strRun.size());
-        m_append(FormatStringsLine(nOffset, m_nRadix, m_strRun));
+        m_append(FormatStringsLine(m_nPosition - m_strRun.size(), m_nRadix, m_strRun));
     }
     m_strRun.clear();
 }

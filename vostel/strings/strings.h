@@ -26,7 +26,7 @@ struct CStringsOptions {
 constexpr std::size_t STRINGS_MAX_RUN = 512;
 
 // One report line: the offset prefix ("%8ld: ", "%8lo: ", "%8lx: " or nothing), the run, CR LF.
-std::string FormatStringsLine(std::uint32_t nOffset, int nRadix, const std::string& run);
+std::string FormatStringsLine(std::uint64_t nOffset, int nRadix, const std::string& run);
 
 // The scan of one byte stream, fed in blocks of any size. Each reported line goes to the append
 // function. The offset of a line is the position after its terminator minus the run's length.

@@ -83,6 +83,22 @@ TEST(StringsScanner, HexadecimalOffsetsUseLowerCaseDigits)
     EXPECT_EQ(FormatStringsLine(123456789u, RADIX_DECIMAL, "x"), "123456789: x\r\n");
 }
 
+TEST(StringsScanner, OffsetsPastTwoGibibytesStayWhole)
+{
+    const struct {
+        std::uint64_t nOffset;
+        int nRadix;
+        const char* pszLine;
+    } cases[] = {
+        {0x80000001u, RADIX_DECIMAL, "2147483649: x\r\n"},
+        {0x100000000ull, RADIX_DECIMAL, "4294967296: x\r\n"},
+        {0x100000000ull, RADIX_HEX, "100000000: x\r\n"},
+        {0x100000000ull, RADIX_OCTAL, "40000000000: x\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatStringsLine(c.nOffset, c.nRadix, "x"), c.pszLine) << c.pszLine;
+}
+
 TEST(StringsScanner, LongRunComesInPiecesOf512)
 {
     std::string run;
