@@ -130,6 +130,18 @@ TEST_F(DuTest, ExampleTreeWithAllFilesAndUtilization)
     EXPECT_TRUE(m_vMessages.empty());
 }
 
+TEST_F(DuTest, DirectoryEndingInASeparatorIsNotDoubled)
+{
+    MakeDir("work/sub");
+    MakeFile("work/sub/b.txt", 3000);
+    std::vector<std::string> expected = {
+        "       4  " + Lower("work/sub/b.txt") + "\r\n",
+        "       4  " + Lower("work/sub") + "\r\n",
+        "       4  " + Lower("work/") + "\r\n",
+    };
+    EXPECT_EQ(Walk("work/", Options(true, false, false)), expected);
+}
+
 TEST_F(DuTest, FlagsChooseTheLines)
 {
     MakeDir("work/sub/deep");
