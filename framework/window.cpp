@@ -120,6 +120,15 @@ void CWnd::EnableDlgItem(int nId, bool bEnable)
     ControlChanged(index);
 }
 
+void CWnd::ShowDlgItem(int nId, bool bShow)
+{
+    int index = FindControlIndex(nId);
+    if (index < 0)
+        return;
+    m_controls[index].bVisible = bShow;
+    ControlChanged(index);
+}
+
 void CWnd::GotoDlgCtrl(int nId)
 {
     m_nFocusId = nId;

@@ -141,6 +141,7 @@ public:
     // Checks nCheckId and clears the other radio buttons of its group.
     void CheckRadioButton(int nCheckId);
     void EnableDlgItem(int nId, bool bEnable);
+    void ShowDlgItem(int nId, bool bShow);
     void GotoDlgCtrl(int nId); // gives the control the focus
     int GetFocusId() const { return m_nFocusId; }
 

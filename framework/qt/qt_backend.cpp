@@ -159,7 +159,11 @@ int CQtBackend::RunModal(CDialog& dlg)
         m_strCapturePath.clear();
         dlg.EndDialog(IDCANCEL);
     } else if (!dlg.IsEnded()) {
+        if (m_bWait) // a question in the middle of a long run is answered with the arrow
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
         window->exec();
+        if (m_bWait)
+            QApplication::restoreOverrideCursor();
     }
     m_modal.pop_back();
     dlg.m_pPeer.reset();

@@ -277,8 +277,8 @@ int CScriptBackend::FindUsableControl(CDialog& dlg, const CScriptAction& action,
         Fail(where + name + " is not " + pszKind);
         return -1;
     }
-    if (!control.bEnabled || !control.bVisible) {
-        Fail(where + name + " is disabled");
+    if (!control.bVisible || !control.bEnabled) {
+        Fail(where + name + (control.bVisible ? " is disabled" : " is hidden"));
         return -1;
     }
     return index;

@@ -224,6 +224,22 @@ TEST_F(CScriptDialogTest, DisabledControlsCannotBeUsed)
     EXPECT_EQ(m_lines.back(), "error\tline 2: control 1000 of dialog 500 is disabled");
 }
 
+TEST_F(CScriptDialogTest, HiddenControlsCannotBeUsed)
+{
+    ASSERT_TRUE(UseScript("dialog 500\nclick 3\n"));
+    struct CHidingDlg : CTestDlg {
+        bool OnInitDialog() override
+        {
+            CTestDlg::OnInitDialog();
+            ShowDlgItem(IDC_HELP, false);
+            return true;
+        }
+    } dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_lines.back(), "error\tline 2: control 3 of dialog 500 is hidden");
+    EXPECT_EQ(dlg.m_nHelpClicks, 0);
+}
+
 TEST_F(CScriptDialogTest, MissingTemplateAnswersMinusOne)
 {
     ASSERT_TRUE(UseScript(""));
