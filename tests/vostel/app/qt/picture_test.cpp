@@ -16,12 +16,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-// The system's font library keeps a few allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
-
 namespace {
 
 namespace fs = std::filesystem;
