@@ -194,6 +194,20 @@ TEST_F(StringsFileTest, FileThatCannotBeOpenedFailsWithoutHeader)
     EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant open input file"});
 }
 
+TEST_F(StringsFileTest, FileThatCannotBeOpenedStopsTheRun)
+{
+    for (const char* pszName : {"a.txt", "b.txt", "c.txt"})
+        WriteFile(pszName, std::string(4, pszName[0]) + "\n");
+    std::string report;
+    // b.txt goes away while a.txt is scanned.
+    EXPECT_FALSE(ReportStrings(Options("*.txt", 4, RADIX_NONE), [&report](const std::string& text) {
+        report += text;
+        fs::remove("b.txt");
+    }));
+    EXPECT_EQ(report, "====> a.txt <====\r\n\r\naaaa\r\n\r\n");
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant open input file"});
+}
+
 TEST_F(StringsFileTest, LongReportGoesToAnOverflowFileInTheRunsDirectory)
 {
     std::string content;

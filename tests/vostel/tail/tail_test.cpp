@@ -248,6 +248,44 @@ TEST_F(TailTest, FileThatCannotBeOpenedIsNamed)
     EXPECT_EQ(m_vMessages, (std::vector<std::string>{"cant open Gone.TXT", "cant open Gone.TXT"}));
 }
 
+// The middle file goes away once its header is written: head names it and goes on, tail stops
+// the run at the failed status with the header left in the report.
+TEST_F(TailTest, FileGoneDuringTheRun)
+{
+    const struct {
+        int nProgram;
+        bool bDone;
+        std::string strReport;
+        const char* pszMessage;
+    } cases[] = {
+        {TAIL_HEAD, true,
+         "====> a.txt <====\r\n\r\na\n\r\n====> b.txt <====\r\n\r\n\r\n"
+         "====> c.txt <====\r\n\r\nc\n\r\n",
+         "cant open b.txt"},
+        {TAIL_TAIL, false,
+         "====> a.txt <====\r\n\r\na\n\r\n====> b.txt <====\r\n\r\n", "cant stat input file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nProgram);
+        for (const char* pszName : {"a.txt", "b.txt", "c.txt"})
+            WriteFile(pszName, std::string(1, pszName[0]) + "\n");
+        m_vMessages.clear();
+        CTailOptions options;
+        options.strFiles = "*.txt";
+        options.nProgram = c.nProgram;
+        options.nLines = 5;
+        std::string report;
+        bool bDone = ReportHeadTail(options, [&report](const std::string& text) {
+            report += text;
+            if (text == FormatTailHeader("b.txt"))
+                fs::remove("b.txt");
+        });
+        EXPECT_EQ(bDone, c.bDone);
+        EXPECT_EQ(report, c.strReport);
+        EXPECT_EQ(m_vMessages, std::vector<std::string>{c.pszMessage});
+    }
+}
+
 TEST_F(TailTest, RunFillsTheResultsText)
 {
     WriteFile("one.txt", Numbered(20));
