@@ -134,6 +134,13 @@ TEST_F(CLzwFilesTest, OpenAndWriteFailures)
     EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }
 
+// No file can be made beside a /proc entry, not even by root.
+TEST_F(CLzwFilesTest, NoTemporaryBesideTheInput)
+{
+    EXPECT_FALSE(CompressOneFile(false, "/proc/self/status", ""));
+    EXPECT_EQ(m_vecMessages, std::vector<std::string>{"cant create temporary file"});
+}
+
 TEST_F(CLzwFilesTest, UnwritableDirectoryGivesNoTemporary)
 {
     if (geteuid() == 0)
