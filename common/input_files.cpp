@@ -36,14 +36,23 @@ std::string NextPattern(const char*& cursor)
     return pattern;
 }
 
+// A pattern's directory part stays on its names: callers open them relative to the current
+// directory, and a bare name would there mean another file (one that an in-place rewrite would hit).
+std::string DirectoryPart(const std::string& pattern)
+{
+    std::size_t separator = platform::LastSeparator(pattern);
+    return separator == std::string::npos ? std::string() : pattern.substr(0, separator + 1);
+}
+
 ExpandResult AddMatches(const std::string& pattern)
 {
     std::size_t start = static_cast<std::size_t>(InputFileCount);
+    std::string directory = DirectoryPart(pattern);
     for (const platform::CFindEntry& entry : platform::FindFiles(pattern, platform::ATTR_NORMAL)) {
         if (InputFileCount >= MAX_INPUT_FILES)
             break;
         try {
-            InputFiles.push_back(entry.strName);
+            InputFiles.push_back(directory + entry.strName);
         } catch (const std::bad_alloc&) {
             // The standard library's way of saying the allocation failed; the names so far stay.
             return EXPAND_NO_MEMORY;

@@ -1,5 +1,6 @@
 // The input file list: blank-separated DOS wildcard patterns expanded into the names of existing
-// ordinary files, each pattern's matches sorted, at most MAX_INPUT_FILES of them.
+// ordinary files, each pattern's matches sorted, at most MAX_INPUT_FILES of them. A pattern's
+// directory part is kept on each of its names.
 #pragma once
 
 #include <cstdint>

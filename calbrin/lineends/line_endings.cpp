@@ -3,7 +3,7 @@
 #include "calbrin/lineends/line_endings.h"
 
 #include "calbrin/lineends/file_io.h"
-#include "calbrin/lineends/input_paths.h"
+#include "common/input_files.h"
 #include "common/report.h"
 #include "platform/dos_files.h"
 
@@ -219,8 +219,9 @@ int ConvertLineEndings(LineEndingDirection eDirection, const std::string& from, 
     }
     if (bSourceDirectory)
         return ConvertDirectoryLineEndings(run, from);
-    std::vector<std::string> paths;
-    calbrin::ExpandInputPaths(from, paths);
+    if (!ExpandInputFiles(from.c_str()))
+        return 0;
+    const std::vector<std::string> paths(InputFiles.begin(), InputFiles.begin() + InputFileCount);
     int nConverted = 0;
     for (const std::string& path : paths)
         if (ConvertFileLineEndings(run, path))

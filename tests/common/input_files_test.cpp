@@ -56,7 +56,7 @@ TEST_F(InputFilesTest, PatternsKeepOrderAndEachIsSorted)
         // Cut to 13 characters: "abcdefghijklm", which names the file without extension.
         {"abcdefghijklmnop.txt", {"abcdefghijklm"}},
         {"b.txt", {"B.TXT", "b.txt"}},
-        {"sub/*.txt", {"inner.txt"}},
+        {"sub/*.txt", {"sub/inner.txt"}},
     };
     for (const CListCase& c : cases) {
         EXPECT_EQ(ExpandInputFiles(c.pszPatterns), 1) << c.pszPatterns;
