@@ -252,7 +252,7 @@ TEST(LzwCodec, MemorySinkLimitIsAWriteError)
     EXPECT_EQ(DecompressMemory(compressed, restored, 1000), lzw::LZW_WRITE_ERROR);
 }
 
-class CPeerTest : public CLzwDirTest {
+class CLzwPeerTest : public CLzwDirTest {
 protected:
     CBytes PeerCompress(const CBytes& input, int nBits = 16)
     {
@@ -271,7 +271,7 @@ protected:
 // No clear happens in these (the table never fills, or the ratio keeps rising once it is full),
 // so every rule we follow is one the peer follows as well. (The peer keeps the table when the
 // ratio merely holds; we clear then, so long inputs differ.)
-TEST_F(CPeerTest, SameBytesAsPeerWithoutClears)
+TEST_F(CLzwPeerTest, SameBytesAsPeerWithoutClears)
 {
     const std::pair<const char*, CBytes> cases[] = {
         {"1000 a", CBytes(1000, 'a')},
@@ -290,7 +290,7 @@ TEST_F(CPeerTest, SameBytesAsPeerWithoutClears)
     }
 }
 
-TEST_F(CPeerTest, PeersReadOurStreams)
+TEST_F(CLzwPeerTest, PeersReadOurStreams)
 {
     for (const CRoundTripCase& test : RoundTripCases()) {
         if (test.input.empty())
@@ -303,7 +303,7 @@ TEST_F(CPeerTest, PeersReadOurStreams)
     }
 }
 
-TEST_F(CPeerTest, WeReadPeerStreams)
+TEST_F(CLzwPeerTest, WeReadPeerStreams)
 {
     const CBytes input = Concat({TextBytes(700000, 21), RandomBytes(300000, 22), TextBytes(300000, 23)});
     for (int nBits = 10; nBits <= 16; nBits++) {
@@ -314,7 +314,7 @@ TEST_F(CPeerTest, WeReadPeerStreams)
     }
 }
 
-TEST_F(CPeerTest, GzipReadsReferenceStreams)
+TEST_F(CLzwPeerTest, GzipReadsReferenceStreams)
 {
     const CBytes input = TextBytes(120000, 31);
     for (int nBits = 9; nBits <= 16; nBits++) {
