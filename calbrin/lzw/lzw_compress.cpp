@@ -1,6 +1,9 @@
 // The .Z compressor: open-addressing hash of (prefix code, byte) keys, codes packed least
 // significant bit first in groups of CodeBits bytes, and a clear code once the table is full and
-// the compression ratio stops improving.
+// the compression ratio stops improving. Until the first clear the output is byte for byte that
+// of compress -b 16; after it, it is not: that program keeps the table while the ratio merely
+// holds, checks the ratio already on the code that fills the table, and pads a group cut short
+// by a clear with zeros where ours keeps the bytes of the group before. Any reader takes both.
 #include "calbrin/lzw/lzw.h"
 
 #include <algorithm>
