@@ -404,7 +404,9 @@ void EnsureQtApplication()
 
 int RunQtApplication(CWinApp& app, int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    std::unique_ptr<QApplication> application; // one per process: a test may have made it already
+    if (QApplication::instance() == nullptr)
+        application = std::make_unique<QApplication>(argc, argv);
     CQtBackend backend;
     CBackend* previous = SetBackend(&backend);
     PrepareApplication(app, argc, argv);

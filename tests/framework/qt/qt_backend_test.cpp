@@ -329,3 +329,66 @@ TEST_F(CQtTest, MainWindowRunsCommandsFromItsMenu)
     EXPECT_EQ(m_app.m_pMainWnd, nullptr) << "Exit closed the main window";
     m_app.ReleaseDocuments();
 }
+
+namespace {
+
+// A program whose start-up dialog is answered by a user pressing OK, then Exit.
+class CDialogDoc : public CDocument {
+public:
+    bool OnNewDocument() override
+    {
+        CDocument::OnNewDocument();
+        CSampleDlg dlg;
+        if (dlg.DoModal() != IDOK)
+            return false;
+        SetTitle(dlg.m_strFiles);
+        return true;
+    }
+};
+
+class CWindowedApp : public CWinApp {
+public:
+    bool InitInstance() override
+    {
+        RegisterResources(kResources);
+        SetDialogBkColor();
+        AddDocTemplate(CSingleDocTemplate::Make<CDialogDoc, CSampleFrame, CSampleEditView>(2));
+        QTimer::singleShot(0, [this] { PressOk(); });
+        OnFileNew();
+        return true;
+    }
+    void PressOk()
+    {
+        QWidget* top = QApplication::activeModalWidget();
+        if (top == nullptr) {
+            QTimer::singleShot(10, [this] { PressOk(); });
+            return;
+        }
+        m_bDialogSeen = true;
+        for (QPushButton* button : top->findChildren<QPushButton*>()) {
+            if (button->text() == "OK")
+                button->click();
+        }
+        QTimer::singleShot(0, [this] {
+            m_strCaption = FrameWindowOf(*m_pMainWnd)->windowTitle().toStdString();
+            m_pMainWnd->SendCommand(ID_APP_EXIT);
+        });
+    }
+    bool m_bDialogSeen = false;
+    std::string m_strCaption;
+};
+
+} // namespace
+
+TEST_F(CQtTest, WholeProgramWithRealWindows)
+{
+    CWindowedApp app;
+    char arg0[] = "/opt/corvane/sample";
+    char arg1[] = "-w";
+    char* argv[] = {arg0, arg1, nullptr};
+    EXPECT_EQ(RunQtApplication(app, 2, argv), 0);
+    EXPECT_TRUE(app.m_bDialogSeen);
+    EXPECT_EQ(app.m_strCaption, "Sample App - *.txt");
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(app.m_strCmdLine, "-w");
+}
