@@ -34,8 +34,8 @@ TEST_F(CLzwFilesTest, InPlaceInASubdirectory)
 {
     std::filesystem::create_directory("sub");
     WriteBytes("sub/a.txt", CBytes(1000, 'a'));
-    EXPECT_TRUE(CompressOneFile(false, "sub/a.txt", ""));
-    EXPECT_TRUE(CompressOneFile(true, "sub/a.txt", ""));
+    EXPECT_EQ(CompressFiles(false, "sub/a.txt", ""), 1);
+    EXPECT_EQ(CompressFiles(true, "sub/*.txt", ""), 1);
     EXPECT_TRUE(ReadBytes("sub/a.txt") == CBytes(1000, 'a'));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("sub"), {}), 1);
 }
