@@ -41,6 +41,9 @@ int RunScriptApplication(CWinApp& app, int argc, char** argv)
     } else {
         ParseScript(text, actions, error);
     }
+    // The script and transcript are this run's: a program it starts must not follow or overwrite them.
+    unsetenv("CORVANE_SCRIPT");
+    unsetenv("CORVANE_TRANSCRIPT");
     CScriptBackend backend(std::move(actions), sink);
     if (!error.empty()) {
         backend.Fail(error);
