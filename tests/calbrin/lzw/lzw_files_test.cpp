@@ -2,7 +2,10 @@
 // messages of every failure with the input left as it was, and files shared with the peers.
 #include "tests/calbrin/lzw/lzw_test_support.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace lzw_test;
@@ -132,6 +135,35 @@ TEST_F(CLzwFilesTest, OpenAndWriteFailures)
     EXPECT_EQ(m_vecMessages, expected);
     EXPECT_TRUE(ReadBytes("a.txt") == CBytes(5000, 'q'));
     EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+}
+
+// A disk that fills up while the result is written: the file size limit of a child process
+// makes the writes fail part way, in place and into a named output alike.
+TEST_F(CLzwFilesTest, WriteFailureKeepsTheOriginal)
+{
+    const CBytes original = TextBytes(400000, 8);
+    CBytes compressed;
+    ASSERT_EQ(CompressMemory(original, compressed), lzw::LZW_OK);
+    WriteBytes("big.z", compressed);
+    for (const char* pszOutput : {"", "out.txt"}) {
+        SCOPED_TRACE(pszOutput);
+        pid_t nChild = fork();
+        ASSERT_GE(nChild, 0);
+        if (nChild == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{200000, 200000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            int nDone = CompressFiles(true, "big.z", pszOutput);
+            bool bExpected = m_vecMessages == std::vector<std::string>{"cant write output file"};
+            _exit(nDone == 0 && bExpected ? 0 : 1);
+        }
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(nChild, &nStatus, 0), nChild);
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+        EXPECT_TRUE(ReadBytes("big.z") == compressed);
+        EXPECT_TRUE(Temporaries().empty());
+        EXPECT_FALSE(std::filesystem::exists("out.txt"));
+    }
 }
 
 // No file can be made beside a /proc entry, not even by root.
