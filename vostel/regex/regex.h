@@ -2,8 +2,9 @@
 // held in the caller's buffer, and a backtracking matcher (greedy, then back off) that reports
 // the leftmost match. No Qt; used by csplit.
 //
-// The matcher remembers which (element, position) pairs already failed when the pattern has no
-// back-reference, so stacked stars such as a*a*a*b stay polynomial without changing any result.
+// The matcher remembers which (element, position) pairs already failed, so stacked stars such as
+// a*a*a*b stay polynomial without changing any result. Back-references to groups of varying
+// length can still need more work than a step budget allows; such a search reports no match.
 #pragma once
 
 #include <cstddef>

@@ -2,15 +2,19 @@
 // element takes its longest run first and backs off one step at a time, so the first success is
 // the leftmost match that gives the earliest element the most characters.
 //
-// Without back-references, whether the rest of the expression matches from element i at position
-// p depends on (i, p) only. Such failures are remembered per repeated element in a small
-// union-find over positions, so a later back-off skips every position already known to fail and
-// the search stays polynomial. Skipping only known failures keeps every result the same. With
-// back-references (or a line too long for the table) a step budget guarantees termination: a
-// search that exhausts it reports no match.
+// Whether the rest of the expression matches after a repeated element depends on the position
+// and on the offsets of the groups that later back-references read. Failures are remembered on
+// that key: by position alone in a small union-find (a later back-off skips every position known
+// to fail, so stacked stars stay polynomial), and with the captured offsets in a bounded table.
+// Skipping only known failures keeps every result the same. Where offsets matter (or a line is
+// too long for the tables) a step budget guarantees termination: a search that exhausts it
+// reports no match.
 #include "vostel/regex/regex.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,6 +28,9 @@ namespace {
 
 constexpr std::size_t REGEX_MEMO_LIMIT = std::size_t{1} << 22; // entries of the failure table
 constexpr long REGEX_FAILURES_BEFORE_MEMO = 64;
+constexpr std::size_t REGEX_CAPTURE_ENTRIES = std::size_t{1} << 14;
+constexpr int REGEX_CAPTURE_VALUES = 2 * REGEX_MAX_GROUPS;
+constexpr long long REGEX_CAPTURE_COST = 16; // a table look-up, in attempts
 constexpr long long REGEX_STEP_BUDGET = 1LL << 22;              // attempts without the table
 
 enum ElementKind : unsigned char {
@@ -46,6 +53,8 @@ struct CElement {
     int nMin = 0;
     int nMax = -1;                    // -1: no upper bound
     int nSlot = -1;                   // failure table of the rest after this repeated element
+    unsigned nStartMask = 0;          // groups whose start (end) the rest after this repeated
+    unsigned nEndMask = 0;            // element reads through a later back-reference
     long nRunFrom = -1;               // cached run: every position in [from, to) matches,
     long nRunTo = -1;                 // to does not
 };
@@ -86,6 +95,15 @@ const CCodeInfo* FindCode(unsigned char nCode)
     return nullptr;
 }
 
+// A failure of the rest after a repeated element whose later back-references read groups
+// captured before it: the position alone does not decide, the captured offsets do too.
+struct CCaptureEntry {
+    unsigned nGeneration = 0; // valid for the search of this generation only
+    int nSlot = -1;
+    long nPosition = -1;
+    long aValue[REGEX_CAPTURE_VALUES] = {};
+};
+
 class CMatcher {
 public:
     bool Prepare(const unsigned char* pCode, const char* pBase);
@@ -105,16 +123,25 @@ private:
     bool MatchRepeat(std::size_t nElement, long nPosition);
     bool MatchBackrefRepeat(std::size_t nElement, long nPosition);
     bool TryRest(std::size_t nElement, long nPosition);
+    // Takes nSteps from the budget; false (and the search abandoned) once it is spent.
+    bool Spend(long long nSteps);
     long RunEnd(CElement& element, long nPosition);
     bool MatchesCharacter(const CElement& element, unsigned char c) const;
     bool BackrefLength(int nGroup, long nPosition, long& nLength) const;
+    void ComputeCaptureMasks();
     long FindUntried(int nSlot, long nPosition);
-    void MarkFailed(int nSlot, long nPosition);
+    bool PrepareMemo();
+    bool IsKnownFailure(const CElement& element, long nPosition);
+    void MarkFailed(const CElement& element, long nPosition);
+    void CaptureKey(const CElement& element, long nPosition, CCaptureEntry& key) const;
+    CCaptureEntry* FindCaptureEntry(const CCaptureEntry& key, bool bInsert);
 
     std::vector<CElement> m_vElements;
     std::vector<unsigned char> m_vCode; // the bytes m_vElements were decoded from
     bool m_aStart[256] = {};            // a match may begin with this character
     std::string m_strLiteral;
+    std::vector<CCaptureEntry> m_vCaptureFailures; // open addressing, entries of older searches stale
+    unsigned m_nGeneration = 0;
     std::vector<int> m_vFailed;       // per slot: union-find over positions -1 .. length
     const char* m_pBase = nullptr;
     long m_nLength = 0;
@@ -195,6 +222,7 @@ bool CMatcher::Decode(const unsigned char* pCode)
         if (element.nKind == ELEM_END) {
             m_vCode.assign(pStart, pCode);
             BuildStartTable();
+            ComputeCaptureMasks();
             return true;
         }
     }
@@ -206,8 +234,12 @@ bool CMatcher::Prepare(const unsigned char* pCode, const char* pBase)
         return false;
     m_pBase = pBase;
     m_nLength = -1; // measured when first needed
-    m_bMemoAllowed = !m_bBackrefs;
+    m_bMemoAllowed = true;
     m_bMemoReady = false;
+    if (++m_nGeneration == 0) { // entries of the first generations could look current again
+        m_vCaptureFailures.clear();
+        m_nGeneration = 1;
+    }
     m_nFailuresBeforeMemo = REGEX_FAILURES_BEFORE_MEMO;
     m_nBudget = REGEX_STEP_BUDGET;
     m_bAborted = false;
@@ -228,6 +260,30 @@ long CMatcher::Length()
 bool CMatcher::MatchAt(long nPosition)
 {
     return !m_bAborted && MatchFrom(0, nPosition);
+}
+
+// For each repeated element: the groups referenced after it that it follows the start or the
+// end of. Those captured offsets, with the position, decide whether the rest can match.
+void CMatcher::ComputeCaptureMasks()
+{
+    unsigned nOpened = 0;
+    unsigned nClosed = 0;
+    for (CElement& element : m_vElements) {
+        if (element.nKind == ELEM_GROUP_OPEN)
+            nOpened |= 1u << element.nOperand;
+        if (element.nKind == ELEM_GROUP_CLOSE)
+            nClosed |= 1u << element.nOperand;
+        element.nStartMask = nOpened;
+        element.nEndMask = nClosed;
+    }
+    unsigned nReferenced = 0;
+    for (std::size_t n = m_vElements.size(); n-- > 0;) {
+        CElement& element = m_vElements[n];
+        element.nStartMask &= nReferenced;
+        element.nEndMask &= nReferenced;
+        if (element.nKind == ELEM_BACKREF)
+            nReferenced |= 1u << element.nOperand;
+    }
 }
 
 void CMatcher::BuildStartTable()
@@ -352,18 +408,20 @@ bool CMatcher::MatchRepeat(std::size_t nElement, long nPosition)
         return false;
     if (element.nMax >= 0 && nTop > nPosition + element.nMax)
         nTop = nPosition + element.nMax;
-    const int nSlot = element.nSlot;
+    const bool bCaptures = (element.nStartMask | element.nEndMask) != 0;
     for (long q = nTop; q >= nBottom; --q) {
-        if (m_bMemoReady) {
-            q = FindUntried(nSlot, q);
+        if (m_bMemoReady && !bCaptures) {
+            q = FindUntried(element.nSlot, q); // skips every position known to fail
             if (q < nBottom)
                 break;
+        } else if (m_bMemoReady && IsKnownFailure(element, q)) {
+            continue;
         }
         if (TryRest(nElement + 1, q))
             return true;
         if (m_bAborted)
             return false;
-        MarkFailed(nSlot, q);
+        MarkFailed(element, q);
     }
     return false;
 }
@@ -380,21 +438,31 @@ bool CMatcher::MatchBackrefRepeat(std::size_t nElement, long nPosition)
     while (BackrefLength(element.nOperand, nPosition + nCopies * nLength, nLength))
         ++nCopies;
     for (long n = nCopies; n >= 0; --n) {
-        if (TryRest(nElement + 1, nPosition + n * nLength))
+        const long q = nPosition + n * nLength;
+        if (m_bMemoReady && IsKnownFailure(element, q))
+            continue;
+        if (TryRest(nElement + 1, q))
             return true;
         if (m_bAborted)
             return false;
+        MarkFailed(element, q);
     }
     return false;
 }
 
 bool CMatcher::TryRest(std::size_t nElement, long nPosition)
 {
-    if (!m_bMemoAllowed && --m_nBudget < 0) {
-        m_bAborted = true;
+    // remembered failures bound the work only where positions alone decide
+    if ((m_bBackrefs || !m_bMemoAllowed) && !Spend(1))
         return false;
-    }
     return MatchFrom(nElement, nPosition);
+}
+
+bool CMatcher::Spend(long long nSteps)
+{
+    m_nBudget -= nSteps;
+    m_bAborted = m_bAborted || m_nBudget < 0;
+    return !m_bAborted;
 }
 
 // Union-find over positions: entry p + 1 points at itself while p is untried, else below.
@@ -410,26 +478,87 @@ long CMatcher::FindUntried(int nSlot, long nPosition)
     return n - 1;
 }
 
-void CMatcher::MarkFailed(int nSlot, long nPosition)
+// Sets up the tables once enough failures have been seen in this search; false when the line
+// is too long for them.
+bool CMatcher::PrepareMemo()
 {
-    // a few failures are cheaper to repeat than the table is to set up
-    if (!m_bMemoAllowed || (!m_bMemoReady && --m_nFailuresBeforeMemo > 0))
-        return;
+    if (m_bMemoReady)
+        return true;
+    // a few failures are cheaper to repeat than the tables are to set up
+    if (!m_bMemoAllowed || --m_nFailuresBeforeMemo > 0)
+        return false;
     const std::size_t nStride = static_cast<std::size_t>(Length()) + 2;
-    if (!m_bMemoReady) {
-        if (static_cast<std::size_t>(m_nSlots) * nStride > REGEX_MEMO_LIMIT) {
-            m_bMemoAllowed = false; // too long a line for the table: the budget takes over
-            return;
-        }
-        m_vFailed.resize(static_cast<std::size_t>(m_nSlots) * nStride);
-        for (int nSlotIndex = 0; nSlotIndex < m_nSlots; ++nSlotIndex) {
-            int* pTable = m_vFailed.data() + nSlotIndex * nStride;
-            for (std::size_t n = 0; n < nStride; ++n)
-                pTable[n] = static_cast<int>(n);
-        }
-        m_bMemoReady = true;
+    if (static_cast<std::size_t>(m_nSlots) * nStride > REGEX_MEMO_LIMIT) {
+        m_bMemoAllowed = false; // too long a line for the table: the budget takes over
+        return false;
     }
-    m_vFailed[nSlot * nStride + nPosition + 1] = static_cast<int>(nPosition);
+    m_vFailed.resize(static_cast<std::size_t>(m_nSlots) * nStride);
+    for (int nSlot = 0; nSlot < m_nSlots; ++nSlot) {
+        int* pTable = m_vFailed.data() + nSlot * nStride;
+        for (std::size_t n = 0; n < nStride; ++n)
+            pTable[n] = static_cast<int>(n);
+    }
+    if (m_bBackrefs && m_vCaptureFailures.empty())
+        m_vCaptureFailures.resize(REGEX_CAPTURE_ENTRIES);
+    m_bMemoReady = true;
+    return true;
+}
+
+void CMatcher::CaptureKey(const CElement& element, long nPosition, CCaptureEntry& key) const
+{
+    key.nGeneration = m_nGeneration;
+    key.nSlot = element.nSlot;
+    key.nPosition = nPosition;
+    for (int n = 0; n < REGEX_MAX_GROUPS; ++n) {
+        const bool bStart = (element.nStartMask >> n & 1) != 0 && RegexGroupStart[n] != nullptr;
+        const bool bEnd = (element.nEndMask >> n & 1) != 0 && RegexGroupEnd[n] != nullptr;
+        key.aValue[2 * n] = bStart ? RegexGroupStart[n] - m_pBase : -1;
+        key.aValue[2 * n + 1] = bEnd ? RegexGroupEnd[n] - m_pBase : -1;
+    }
+}
+
+// The entry holding key, or (bInsert) a free or stale one near its hash; nullptr when none.
+CCaptureEntry* CMatcher::FindCaptureEntry(const CCaptureEntry& key, bool bInsert)
+{
+    std::uint64_t nHash = static_cast<std::uint64_t>(key.nSlot) * 0x9E3779B97F4A7C15ull ^
+                          static_cast<std::uint64_t>(key.nPosition);
+    for (long nValue : key.aValue)
+        nHash = (nHash ^ static_cast<std::uint64_t>(nValue)) * 0x100000001B3ull;
+    for (std::size_t nProbe = 0; nProbe < 8; ++nProbe) {
+        CCaptureEntry& entry = m_vCaptureFailures[(nHash + nProbe) & (REGEX_CAPTURE_ENTRIES - 1)];
+        if (entry.nGeneration != m_nGeneration)
+            return bInsert ? &entry : nullptr;
+        if (entry.nSlot == key.nSlot && entry.nPosition == key.nPosition &&
+            std::equal(std::begin(entry.aValue), std::end(entry.aValue), std::begin(key.aValue)))
+            return &entry;
+    }
+    return nullptr; // the neighbourhood is full: this failure is simply not remembered
+}
+
+bool CMatcher::IsKnownFailure(const CElement& element, long nPosition)
+{
+    if ((element.nStartMask | element.nEndMask) == 0)
+        return FindUntried(element.nSlot, nPosition) != nPosition;
+    CCaptureEntry key;
+    CaptureKey(element, nPosition, key);
+    return Spend(REGEX_CAPTURE_COST) && FindCaptureEntry(key, false) != nullptr;
+}
+
+void CMatcher::MarkFailed(const CElement& element, long nPosition)
+{
+    if (!PrepareMemo())
+        return;
+    if ((element.nStartMask | element.nEndMask) == 0) {
+        const std::size_t nStride = static_cast<std::size_t>(m_nLength) + 2;
+        m_vFailed[element.nSlot * nStride + nPosition + 1] = static_cast<int>(nPosition);
+        return;
+    }
+    CCaptureEntry key;
+    CaptureKey(element, nPosition, key);
+    if (!Spend(REGEX_CAPTURE_COST))
+        return;
+    if (CCaptureEntry* pEntry = FindCaptureEntry(key, true))
+        *pEntry = key;
 }
 
 CMatcher& Matcher()

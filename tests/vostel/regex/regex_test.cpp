@@ -256,6 +256,7 @@ TEST(RegexSearch, StackedStarsEndQuickly)
         {"[a]*a\\{1,200\\}a*[ab]*c", 'a', 20000, 0},
         {"^\\(a*\\)*b", 'a', 20000, 0},
         {"\\(a*\\)a*a*a*a*a*\\1b", 'a', 511, 0},       // back-reference: bounded by the budget
+        {"a*a*a*a*a*a*a*\\(a*\\)\\1b", 'a', 80, 0},     // stars before the group: positions decide
     };
     for (const CPathologicalCase& c : cases) {
         const std::string strLine(c.nLength, c.cFill);
@@ -269,6 +270,17 @@ TEST(RegexSearch, StackedStarsEndQuickly)
 }
 
 // The remembered failures must not change where a match ends or what its groups hold.
+// The stars before a group cost nothing extra, so the answer is found rather than given up.
+TEST(RegexSearch, BackReferenceAfterStackedStarsIsFound)
+{
+    // every start before the b fails after trying all ways to share the a's among the stars
+    const std::string strLine = std::string(100, 'a') + "bxaxac";
+    EXPECT_EQ(Search("a*a*a*a*a*a*a*a*\\(x.\\)\\1c", strLine), 1);
+    EXPECT_EQ(RegexMatchStart - strLine.c_str(), 101);
+    EXPECT_EQ(RegexGroupEnd[0] - RegexGroupStart[0], 2);
+    EXPECT_EQ(Search("a*a*a*a*a*a*a*a*\\(x.\\)\\1d", strLine), 0);
+}
+
 TEST(RegexSearch, MemoKeepsResults)
 {
     CCompiled c = Compile("\\(a*\\)\\(a*\\)\\(a*\\)b");
