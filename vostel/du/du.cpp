@@ -34,6 +34,12 @@ public:
     CDirHandle& operator=(const CDirHandle&) = delete;
     int Get() const { return m_nFd; }
     bool IsOpen() const { return m_nFd >= 0; }
+    int Release()
+    {
+        int nFd = m_nFd;
+        m_nFd = -1;
+        return nFd;
+    }
 
 private:
     int m_nFd;
@@ -106,14 +112,26 @@ std::vector<CDuEntry> ListDirectory(int nDirFd)
     return entries;
 }
 
+// The directory opened for the walk, or -1 when it cannot be entered: a full name longer than
+// the system takes as a path (chdir would refuse it; this also bounds the depth of the walk and so
+// its stack), or a directory that can be listed but not searched, whose entries' sizes are unknown.
+int OpenDirectoryToWalk(int nParentFd, const std::string& name, int nOpenFlags,
+                        const std::string& path)
+{
+    if (path.size() >= PATH_MAX)
+        return -1;
+    CDirHandle dir(openat(nParentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | nOpenFlags));
+    struct stat st;
+    if (!dir.IsOpen() || fstatat(dir.Get(), ".", &st, 0) != 0)
+        return -1;
+    return dir.Release();
+}
+
 int SumDirectoryAt(int nParentFd, const std::string& name, int nOpenFlags, DuUsage& usage,
                    const CDuOptions& options, const DuAppend& append)
 {
-    CDirHandle dir(openat(nParentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | nOpenFlags));
-    // A directory that can be listed but not searched cannot be entered either: its entries'
-    // sizes are unknown, so it counts as empty with the message instead of silently too small.
-    struct stat st;
-    if (!dir.IsOpen() || fstatat(dir.Get(), ".", &st, 0) != 0) {
+    CDirHandle dir(OpenDirectoryToWalk(nParentFd, name, nOpenFlags, usage.strPath));
+    if (!dir.IsOpen()) {
         ReportMessage("Change directory fails - results unreliable");
         return 0;
     }

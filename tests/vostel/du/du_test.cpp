@@ -2,11 +2,14 @@
 // cluster size, and the run's overflow file.
 #include "vostel/du/du.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +250,40 @@ TEST_F(DuTest, UnreadableDirectoryCountsAsEmpty)
                 << static_cast<int>(lock) << " (2: could not become an unprivileged user)";
         }
         fs::permissions(Path("work/locked"), fs::perms::owner_all);
+    }
+}
+
+TEST_F(DuTest, DirectoryBeyondThePathLimitCannotBeEntered)
+{
+    // A chain of directories whose full names pass any path the system takes, built and removed
+    // one level at a time so that no path used here gets long.
+    MakeDir("work");
+    const std::string name(200, 'd');
+    const int nLevels = PATH_MAX / 200 + 3;
+    int nFd = open(Path("work").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(nFd, 0);
+    for (int i = 0; i < nLevels && nFd >= 0; ++i) {
+        int nChild = mkdirat(nFd, name.c_str(), 0755) == 0
+                         ? openat(nFd, name.c_str(), O_RDONLY | O_DIRECTORY)
+                         : -1;
+        close(nFd);
+        nFd = nChild;
+    }
+    ASSERT_GE(nFd, 0);
+    close(nFd);
+
+    std::vector<std::string> lines = Walk("work", Options(false, false, false));
+    // The first directory whose full name reaches the limit is reported, empty, after the message.
+    std::size_t nFirstTooLong = (PATH_MAX - Path("work").size() + name.size()) / (name.size() + 1);
+    EXPECT_EQ(lines.size(), nFirstTooLong + 1);
+    EXPECT_EQ(m_vMessages,
+              std::vector<std::string>{"Change directory fails - results unreliable"});
+
+    const std::string work = Path("work") + "/";
+    for (int i = 0; i + 1 < nLevels; ++i) {
+        ASSERT_EQ(rename((work + name + "/" + name).c_str(), (work + "up").c_str()), 0) << i;
+        ASSERT_EQ(rmdir((work + name).c_str()), 0);
+        ASSERT_EQ(rename((work + "up").c_str(), (work + name).c_str()), 0);
     }
 }
 
