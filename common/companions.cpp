@@ -21,12 +21,21 @@ std::string QuoteArgument(const std::string& file)
 {
     if (file.find_first_of(" \t\"") == std::string::npos)
         return file;
+    // Backslashes count only before a quote: those before the name's quotes and before the closing
+    // quote are doubled, so that the split halves them back.
     std::string strQuoted = "\"";
+    std::size_t nBackslashes = 0;
     for (char c : file) {
-        if (c == '"')
-            strQuoted += '\\';
+        if (c == '\\') {
+            ++nBackslashes;
+        } else {
+            if (c == '"')
+                strQuoted.append(nBackslashes + 1, '\\');
+            nBackslashes = 0;
+        }
         strQuoted += c;
     }
+    strQuoted.append(nBackslashes, '\\');
     return strQuoted + "\"";
 }
 

@@ -39,7 +39,8 @@ TEST(CompanionsTest, CommandLines)
 // A selected file whose name holds blanks or quotes must not turn into several arguments.
 TEST(CompanionsTest, FileNamesStayOneArgument)
 {
-    for (const std::string name : {"/tmp/a b.txt", "/tmp/x -rf y", "/tmp/q\"uote", "/tmp/tab\there"}) {
+    for (const std::string name : {"/tmp/a b.txt", "/tmp/x -rf y", "/tmp/q\"uote", "/tmp/tab\there", "/tmp/dir b\\",
+                                   "/tmp/back\\\"quote", "/tmp/two\\\\ \\\\\"q\\"}) {
         const std::string strLine = companions::GrepCommand("/d", name);
         const std::string strArgs = strLine.substr(std::string("/d/grep.exe ").size());
         EXPECT_EQ(platform::SplitCommandArguments(strArgs), std::vector<std::string>{name}) << strLine;
