@@ -40,6 +40,8 @@ bool CInputFile::Open(const std::string& path)
     }
     m_nFd = fd;
     m_nMode = st.st_mode & 07777;
+    m_nOwner = st.st_uid;
+    m_nGroup = st.st_gid;
     m_nDevice = st.st_dev;
     m_nInode = st.st_ino;
     return true;
@@ -69,12 +71,25 @@ bool COutputFile::OpenDirect(const std::string& path, bool bNoFollow)
     return m_nFd >= 0;
 }
 
-bool COutputFile::OpenReplacing(const std::string& path, const std::string& nameTemplate, unsigned nMode)
+bool COutputFile::OpenReplacing(const std::string& path, const std::string& nameTemplate, const CInputFile& original)
 {
     m_nFd = platform::CreateUniqueFile(DirectoryOf(path), nameTemplate, m_strTemporary);
     m_strTarget = path;
-    m_nMode = nMode;
+    m_nMode = original.Mode();
+    m_nOwner = original.Owner();
+    m_nGroup = original.Group();
     return m_nFd >= 0;
+}
+
+bool COutputFile::TakeOriginalAttributes()
+{
+    // A file rewritten by another user (root, say) stays its owner's. Where the owner cannot be
+    // kept, the group may still be, and the file is replaced all the same.
+    if (fchown(m_nFd, m_nOwner, m_nGroup) != 0) {
+        [[maybe_unused]] int nResult = fchown(m_nFd, static_cast<uid_t>(-1), m_nGroup);
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    return fchmod(m_nFd, m_nMode) == 0;
 }
 
 bool COutputFile::WriteAll(const char* pData, std::size_t nSize)
@@ -122,7 +137,7 @@ OutputResult COutputFile::Commit()
     if (m_nFd < 0)
         return OUTPUT_WRITE_ERROR;
     bool bWritten = Flush();
-    if (!m_strTemporary.empty() && bWritten && fchmod(m_nFd, m_nMode) != 0)
+    if (!m_strTemporary.empty() && bWritten && !TakeOriginalAttributes())
         bWritten = false;
     int fd = m_nFd;
     m_nFd = -1;

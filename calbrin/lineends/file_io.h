@@ -21,14 +21,18 @@ public:
     // Up to nSize bytes; 0 at the end, -1 on a read error.
     long Read(char* pBuffer, std::size_t nSize);
     bool IsOpen() const { return m_nFd >= 0; }
-    // Permission bits (low 12 bits of the mode), device and inode of the open file.
+    // Permission bits (low 12 bits of the mode), owner, device and inode of the open file.
     unsigned Mode() const { return m_nMode; }
+    uid_t Owner() const { return m_nOwner; }
+    gid_t Group() const { return m_nGroup; }
     dev_t Device() const { return m_nDevice; }
     ino_t Inode() const { return m_nInode; }
 
 private:
     int m_nFd = -1;
     unsigned m_nMode = 0;
+    uid_t m_nOwner = 0;
+    gid_t m_nGroup = 0;
     dev_t m_nDevice = 0;
     ino_t m_nInode = 0;
 };
@@ -45,8 +49,8 @@ public:
     // Creates or truncates path; with bNoFollow a final symbolic link is not followed.
     bool OpenDirect(const std::string& path, bool bNoFollow = false);
     // Creates a temporary from nameTemplate (such as "ovXXXXXX") in path's directory; Commit gives
-    // it the permission bits nMode and renames it to path.
-    bool OpenReplacing(const std::string& path, const std::string& nameTemplate, unsigned nMode);
+    // it the owner (where allowed) and permission bits of original and renames it to path.
+    bool OpenReplacing(const std::string& path, const std::string& nameTemplate, const CInputFile& original);
 
     // Buffered; the first error sticks and is returned by Commit.
     void Write(const char* pData, std::size_t nSize);
@@ -58,10 +62,13 @@ private:
     bool Flush();
     bool WriteAll(const char* pData, std::size_t nSize);
     void Discard();
+    bool TakeOriginalAttributes();
 
     int m_nFd = -1;
     bool m_bFailed = false;
     unsigned m_nMode = 0;
+    uid_t m_nOwner = 0;
+    gid_t m_nGroup = 0;
     std::string m_strTarget;
     std::string m_strTemporary;
     std::vector<char> m_buffer;

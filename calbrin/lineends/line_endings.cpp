@@ -168,7 +168,7 @@ bool ConvertFileLineEndings(const CLineEndingRun& run, const std::string& path)
             ReportMessage("cant replace " + outputName);
             return false;
         }
-        if (!output.OpenReplacing(calbrin::ReplacementTarget(inputPath), "ovXXXXXX", input.Mode())) {
+        if (!output.OpenReplacing(calbrin::ReplacementTarget(inputPath), "ovXXXXXX", input)) {
             ReportMessage("Can't create temporary file");
             return false;
         }

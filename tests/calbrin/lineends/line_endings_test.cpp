@@ -238,6 +238,32 @@ TEST_F(LineEndingFiles, TemporaryThatCannotBeMadeLeavesInputAlone)
     EXPECT_EQ(ReadBytes("locked/a.txt"), "a\n");
 }
 
+// No file can be made beside a /proc entry, not even by root.
+TEST_F(LineEndingFiles, NoTemporaryBesideTheInput)
+{
+    CLineEndingRun run;
+    run.m_bInPlace = true;
+    EXPECT_FALSE(ConvertFileLineEndings(run, "/proc/self/comm"));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't create temporary file"});
+}
+
+// Root rewriting another user's file in place leaves it that user's.
+TEST_F(LineEndingFiles, InPlaceKeepsTheOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    WriteBytes("theirs.txt", "t\n");
+    ASSERT_EQ(chown("theirs.txt", 4321, 8765), 0);
+    chmod("theirs.txt", 0640);
+    EXPECT_EQ(ConvertLineEndings(TO_DOS, "theirs.txt", ""), 1);
+    struct stat st {};
+    ASSERT_EQ(stat("theirs.txt", &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadBytes("theirs.txt"), "t\r\n");
+}
+
 // Several read pieces, with a CR LF split across the first boundary.
 TEST_F(LineEndingFiles, LargeFileAcrossPieces)
 {
