@@ -215,6 +215,18 @@ bool IsInputFile(const std::string& path, const struct stat& input)
     return stat(path.c_str(), &st) == 0 && st.st_dev == input.st_dev && st.st_ino == input.st_ino;
 }
 
+// True when a directory on the way to path is a symbolic link, which could lead out of the
+// current directory.
+bool PassesThroughLink(const std::string& path)
+{
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        struct stat st {};
+        if (lstat(path.substr(0, slash).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            return true;
+    }
+    return false;
+}
+
 bool DecodeOneFile(calbrin::CTextInput& file, const struct stat& input, unsigned nMode, const std::string& recorded)
 {
     std::string dosName = MakeDosFileName(recorded);
@@ -222,7 +234,7 @@ bool DecodeOneFile(calbrin::CTextInput& file, const struct stat& input, unsigned
     calbrin::COutputFile output;
     // Truncating the input while it is read would lose the rest of it; a link already lying in
     // the directory must not carry the output elsewhere.
-    if (path.empty() || IsInputFile(path, input) || !output.OpenDirect(path, true)) {
+    if (path.empty() || IsInputFile(path, input) || PassesThroughLink(path) || !output.OpenDirect(path, true)) {
         ReportMessage("cant create file " + dosName);
         return false;
     }
@@ -439,9 +451,10 @@ bool UuencodeFile(const std::string& input, const std::string& recordedName, con
         return false;
     }
     calbrin::COutputFile out;
-    // Encoding onto the input itself: the encoded text replaces it once it is complete.
+    // Encoding onto the input itself: the encoded text replaces it once it is complete. A
+    // read-only file is not written, whichever name it is given by.
     bool bOpened = calbrin::IsSameFile(output, in)
-        ? out.OpenReplacing(calbrin::ReplacementTarget(output), "ovXXXXXX", in.Mode())
+        ? (in.Mode() & S_IWUSR) != 0 && out.OpenReplacing(calbrin::ReplacementTarget(output), "ovXXXXXX", in)
         : out.OpenDirect(output);
     if (!bOpened) {
         ReportMessage("cant create output file");

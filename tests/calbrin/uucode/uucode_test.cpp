@@ -132,6 +132,16 @@ TEST_F(Uucode, EncodingOntoItsOwnInputReplacesItWhole)
     EXPECT_EQ(ReadBytes("back.bin"), bytes);
 }
 
+TEST_F(Uucode, ReadOnlyInputIsNotEncodedOntoItself)
+{
+    WriteBytes("ro.bin", "keep");
+    chmod("ro.bin", 0444);
+    EXPECT_FALSE(UuencodeFile("ro.bin", "ro.bin", "ro.bin"));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"cant create output file"});
+    EXPECT_EQ(ReadBytes("ro.bin"), "keep");
+    EXPECT_TRUE(TemporaryNames(".").empty());
+}
+
 TEST_F(Uucode, RoundTripsOfEverySmallSizeAndALargeOne)
 {
     for (std::size_t nSize : {0u, 1u, 2u, 3u, 44u, 45u, 46u, 90u, 91u, 1000u, 2500000u}) {
@@ -290,6 +300,19 @@ TEST_F(Uucode, DecodedNameDoesNotFollowALinkOut)
     EXPECT_EQ(UudecodeFile("t.uue"), 0);
     EXPECT_EQ(m_messages, std::vector<std::string>{"cant create file trap.txt"});
     EXPECT_FALSE(std::filesystem::exists("outside/target.txt"));
+}
+
+TEST_F(Uucode, DecodedNameDoesNotPassThroughALinkedDirectory)
+{
+    std::filesystem::create_directories("outside/real");
+    std::filesystem::create_directory("work");
+    std::filesystem::create_directory_symlink("../outside/real", "work/door");
+    std::filesystem::current_path("work");
+    WriteBytes("t.uue", "begin 644 door/x.txt\n!00\n \nend\n");
+    EXPECT_EQ(UudecodeFile("t.uue"), 0);
+    std::filesystem::current_path(m_strDir);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"cant create file door/x.txt"});
+    EXPECT_FALSE(std::filesystem::exists("outside/real/x.txt"));
 }
 
 TEST_F(Uucode, ReadTextLineRules)
