@@ -9,14 +9,19 @@
 
 bool CVostelApp::InitInstance()
 {
-    SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
-    RegisterResources(VostelResources());
-    RegisterUtilityResources();
+    PrepareResources();
     AddDocTemplate(CSingleDocTemplate::Make<CVostelDoc, CMainFrame, CVostelView>(IDR_MAINFRAME));
     if (!m_strCmdLine.empty())
         CommandLineText = m_strCmdLine;
     OnFileNew(); // a failure here leaves no window, and the program ends
     return true;
+}
+
+void CVostelApp::PrepareResources()
+{
+    SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
+    RegisterResources(VostelResources());
+    RegisterUtilityResources();
 }
 
 bool CVostelApp::OnCmdMsg(int nId, CCmdUI* pCmdUI)

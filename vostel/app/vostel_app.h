@@ -8,6 +8,8 @@
 class CVostelApp : public CWinApp {
 public:
     bool InitInstance() override;
+    // The dialogs' colours and every resource table: the first step of start-up.
+    void PrepareResources();
     bool OnCmdMsg(int nId, CCmdUI* pCmdUI) override;
     void OnAppAbout();
 };

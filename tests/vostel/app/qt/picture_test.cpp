@@ -41,8 +41,6 @@ protected:
         fs::current_path(m_dir);
         fs::create_directories(PictureDir());
         EnsureQtApplication();
-        RegisterResources(VostelResources());
-        RegisterUtilityResources();
     }
     void TearDown() override
     {
@@ -58,6 +56,8 @@ protected:
 
 TEST_F(VostelPictureTest, EveryDialog)
 {
+    CVostelApp app; // the dialogs in the program's colours
+    app.PrepareResources();
     const std::string strDirectory = platform::AsciiLower(platform::GetCurrentDir());
     for (UtilityKind kind : RegisteredUtilities()) {
         std::unique_ptr<CUtilityDlg> pDlg = CreateUtilityDialog(kind);
