@@ -205,7 +205,7 @@ QFont TemplateFont(const CDialogTemplate& tmpl)
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setStyleHint(QFont::SansSerif);
     if (tmpl.nPointSize > 0)
-        font.setPointSize(tmpl.nPointSize + 1); // the stand-in faces run narrower than the original
+        font.setPointSize(tmpl.nPointSize + 1); // one point up: 8 points read small on current screens
     return font;
 }
 
