@@ -60,14 +60,14 @@ bool CVostelDoc::OnCmdMsg(int nId, CCmdUI* pCmdUI)
     return DispatchCommand<CVostelDoc>(this, COMMANDS, nId, pCmdUI) || CDocument::OnCmdMsg(nId, pCmdUI);
 }
 
+// A write that fails (a full disk) fails the save too, so a cut copy is never taken for the report.
 bool SaveOutputText(const std::string& path)
 {
-    std::FILE* pFile = std::fopen(path.c_str(), "wb");
-    if (pFile == nullptr)
+    CFilePtr file(std::fopen(path.c_str(), "wb"));
+    if (!file)
         return false;
-    const CFilePtr file(pFile);
-    std::fwrite(OutputText.data(), 1, OutputText.size(), pFile);
-    return true;
+    const bool bWritten = std::fwrite(OutputText.data(), 1, OutputText.size(), file.get()) == OutputText.size();
+    return std::fclose(file.release()) == 0 && bWritten;
 }
 
 void CVostelDoc::OnFileSaveOutput()

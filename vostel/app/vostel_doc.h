@@ -13,5 +13,5 @@ public:
     void OnFileSwitch();
 };
 
-// Writes the results text to path, replacing the file; false when it cannot be created.
+// Writes the results text to path, replacing the file; false when it cannot be created or written.
 bool SaveOutputText(const std::string& path);

@@ -7,6 +7,7 @@
 #include "vostel/output/output.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <fcntl.h>
@@ -180,6 +181,8 @@ bool CountWcText(const std::string& path, CWcCounts& counts)
     CWcCounter counter;
     for (;;) {
         const ssize_t nRead = ::read(file.Get(), pBuffer.get(), READ_SIZE);
+        if (nRead < 0 && errno == EINTR)
+            continue; // a signal is no read error
         if (nRead <= 0 || !counter.Feed(pBuffer.get(), static_cast<std::size_t>(nRead)))
             break;
     }

@@ -277,6 +277,15 @@ TEST_F(VostelScriptTest, SaveAsToAnUncreatableFileSaysSo)
     EXPECT_TRUE(run.Has({"message", "UNIX Utilities", "cant create output file", "OK"})) << run.Dump();
 }
 
+TEST_F(VostelScriptTest, SaveAsOntoAFullDeviceSaysSo)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    Write(m_work / "a.txt", "a b\r\nc");
+    const CRun run = Run({"-w", (m_work / "a.txt").string()}, "dialog 111\nclick 1\nmenu 32769\nfile /dev/full\n");
+    EXPECT_TRUE(run.Has({"message", "UNIX Utilities", "cant create output file", "OK"})) << run.Dump();
+}
+
 TEST_F(VostelScriptTest, UnknownOrUpperCaseSwitchAsksForTheUtility)
 {
     if (!IsBuilt("-s", "110"))
