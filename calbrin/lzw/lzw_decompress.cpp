@@ -1,5 +1,7 @@
 // The .Z decoder: reads codes group by group, walks each code's prefix chain onto a stack that
 // lives in the table memory, and stops with "corrupt" rather than growing the stack past it.
+// Well-formed streams take a faster road with the same result: each code's string is kept as a
+// copy when the code is made, so it is written with one copy instead of a walk.
 #include "calbrin/lzw/lzw.h"
 
 #include <cstring>
