@@ -306,11 +306,14 @@ CFilePtr OpenPiece(const std::string& name)
     return piece;
 }
 
-// The joined file's permissions: those of the file it replaces, else a new file's.
+// The joined file's owner, group and permissions: those of the file it replaces (as far as
+// allowed), else a new file's. Owner first, since a change of owner may clear set-id bits.
 void SetNewFileMode(int fd, const std::string& target)
 {
     struct stat status {};
     if (stat(target.c_str(), &status) == 0) {
+        if (fchown(fd, status.st_uid, status.st_gid) != 0)
+            [[maybe_unused]] int nResult = fchown(fd, static_cast<uid_t>(-1), status.st_gid);
         fchmod(fd, status.st_mode & 07777);
         return;
     }

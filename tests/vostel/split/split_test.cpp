@@ -308,6 +308,26 @@ TEST_F(SplitTest, Failures)
     EXPECT_EQ(Pieces("folder.d"), std::vector<std::string>{});
 }
 
+TEST_F(SplitTest, JoinedFileKeepsTheOwnerAndModeOfTheFileItReplaces)
+{
+    WriteFile("own.txt", Lines(1, 6));
+    ASSERT_TRUE(Run("own.txt", "xaa", SPLIT_SPLIT, UNIT_LINES, 3));
+    ASSERT_EQ(chmod("own.txt", 0640), 0);
+    const bool bRoot = geteuid() == 0;
+    if (bRoot) {
+        ASSERT_EQ(chown("own.txt", 4321, 4322), 0);
+    }
+    EXPECT_TRUE(Run("own.txt", "xaa", SPLIT_UNSPLIT, UNIT_LINES, 0));
+    struct stat status {};
+    ASSERT_EQ(stat("own.txt", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    if (bRoot) {
+        EXPECT_EQ(status.st_uid, 4321u);
+        EXPECT_EQ(status.st_gid, 4322u);
+    }
+    EXPECT_EQ(ReadFile("own.txt"), Lines(1, 6));
+}
+
 TEST_F(SplitTest, UnsplitStopsAtADirectoryNamedLikeAPiece)
 {
     WriteFile("log.txt", Lines(1, 9));
