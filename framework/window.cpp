@@ -148,23 +148,23 @@ void CWnd::ControlChanged(int nIndex)
 
 namespace {
 
-// The directory and the wildcard of a list specification; a bare directory means "*.*".
-void SplitPathSpec(const std::string& pathSpec, std::string& dir, std::string& pattern)
+// The directory and the wildcard of a list pattern; a bare directory means "*.*".
+void SplitPathPattern(const std::string& pathPattern, std::string& dir, std::string& pattern)
 {
     platform::CFileStatus status;
-    if (!pathSpec.empty() && platform::GetFileStatus(pathSpec, status) && status.bDirectory) {
-        dir = pathSpec;
+    if (!pathPattern.empty() && platform::GetFileStatus(pathPattern, status) && status.bDirectory) {
+        dir = pathPattern;
         pattern = "*.*";
         return;
     }
-    std::size_t sep = platform::LastSeparator(pathSpec);
+    std::size_t sep = platform::LastSeparator(pathPattern);
     if (sep == std::string::npos) {
         dir = ".";
-        pattern = pathSpec.empty() ? "*.*" : pathSpec;
+        pattern = pathPattern.empty() ? "*.*" : pathPattern;
         return;
     }
-    dir = sep == 0 ? "/" : pathSpec.substr(0, sep);
-    pattern = sep + 1 < pathSpec.size() ? pathSpec.substr(sep + 1) : "*.*";
+    dir = sep == 0 ? "/" : pathPattern.substr(0, sep);
+    pattern = sep + 1 < pathPattern.size() ? pathPattern.substr(sep + 1) : "*.*";
 }
 
 bool IsRootDirectory(const std::string& dir)
@@ -187,9 +187,9 @@ std::vector<std::string> DirListEntries(const std::string& dir, const std::strin
     bool bDirs = (nType & DDL_DIRECTORY) != 0;
     bool bFiles = (nType & DDL_EXCLUSIVE) == 0;
     bool bRoot = IsRootDirectory(dir);
-    std::string spec = dir == "." ? pattern : platform::JoinPath(dir, pattern);
+    std::string search = dir == "." ? pattern : platform::JoinPath(dir, pattern);
     std::vector<std::string> entries;
-    for (const platform::CFindEntry& entry : platform::FindFiles(spec, attributes)) {
+    for (const platform::CFindEntry& entry : platform::FindFiles(search, attributes)) {
         bool bDirectory = (entry.nAttributes & platform::ATTR_DIRECTORY) != 0;
         if (bDirectory) {
             if (!bDirs || entry.strName == "." || (entry.strName == ".." && bRoot))
@@ -205,7 +205,7 @@ std::vector<std::string> DirListEntries(const std::string& dir, const std::strin
 
 } // namespace
 
-bool CWnd::DlgDirList(const std::string& pathSpec, int nListId, unsigned nType)
+bool CWnd::DlgDirList(const std::string& pathPattern, int nListId, unsigned nType)
 {
     CListBox list;
     list.Attach(this, nListId);
@@ -213,7 +213,7 @@ bool CWnd::DlgDirList(const std::string& pathSpec, int nListId, unsigned nType)
         return false;
     list.ResetContent();
     std::string dir, pattern;
-    SplitPathSpec(pathSpec, dir, pattern);
+    SplitPathPattern(pathPattern, dir, pattern);
     platform::CFileStatus status;
     if (!platform::GetFileStatus(dir, status) || !status.bDirectory)
         return false;

@@ -145,10 +145,10 @@ public:
     void GotoDlgCtrl(int nId); // gives the control the focus
     int GetFocusId() const { return m_nFocusId; }
 
-    // Fills list box nListId with the entries of pathSpec's directory that match its last component
-    // (DOS wildcards; a bare directory means "*.*"), as nType asks. pathSpec is left as given.
+    // Fills list box nListId with the entries of pathPattern's directory that match its last component
+    // (DOS wildcards; a bare directory means "*.*"), as nType asks. pathPattern is left as given.
     // Returns false when the directory cannot be read (the list is then emptied).
-    bool DlgDirList(const std::string& pathSpec, int nListId, unsigned nType);
+    bool DlgDirList(const std::string& pathPattern, int nListId, unsigned nType);
     // The selected entry of a DlgDirList list without its brackets; true when it was a directory.
     bool DlgDirSelect(std::string& text, int nListId) const;
 

@@ -111,7 +111,7 @@ TEST_F(CDirListTest, ListsDirectoriesInBracketsAndFilesSorted)
 {
     const std::string dir = TempDir().string();
     struct {
-        std::string spec;
+        std::string pattern;
         unsigned nType;
         std::vector<std::string> expected;
     } const cases[] = {
@@ -124,12 +124,12 @@ TEST_F(CDirListTest, ListsDirectoriesInBracketsAndFilesSorted)
          {".hidden", "[..]", "[.hdir]", "[Sub]", "A.c", "b.txt", "noext"}},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(m_dlg.DlgDirList(c.spec, IDC_MULTI, c.nType)) << c.spec;
-        EXPECT_EQ(Entries(m_plain), c.expected) << c.spec << " type " << c.nType;
+        EXPECT_TRUE(m_dlg.DlgDirList(c.pattern, IDC_MULTI, c.nType)) << c.pattern;
+        EXPECT_EQ(Entries(m_plain), c.expected) << c.pattern << " type " << c.nType;
     }
 }
 
-TEST_F(CDirListTest, RelativeSpecUsesTheCurrentDirectory)
+TEST_F(CDirListTest, RelativePatternUsesTheCurrentDirectory)
 {
     std::string previous = platform::GetCurrentDir();
     ASSERT_TRUE(platform::ChangeDir(TempDir().string()));
