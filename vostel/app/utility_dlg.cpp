@@ -175,16 +175,18 @@ void CUtilityDlg::OnDblClkList()
     const int nEntry = list.GetCurSel();
     if (nEntry < 0)
         return;
+    const std::string strEntry = list.GetText(nEntry);
     std::string strTarget;
-    const ListEntryKind nKind = ParseListEntry(list.GetText(nEntry), m_pBrowse->bListFiles, strTarget);
+    const ListEntryKind nKind = ParseListEntry(strEntry, m_pBrowse->bListFiles, strTarget);
     switch (nKind) {
     case ENTRY_FILE:
         m_strFiles = AppendFileName(m_strFiles, strTarget);
         break;
-    case ENTRY_DRIVE: // there are no drives to change to
+    case ENTRY_DRIVE: // the listing holds no drives: "[-name]" is a directory whose name starts with '-'
+        strTarget = strEntry.substr(1, strEntry.size() - 2);
+        [[fallthrough]];
     case ENTRY_DIRECTORY:
-        if (nKind == ENTRY_DIRECTORY)
-            platform::ChangeDir(strTarget); // a failure leaves the directory as it was
+        platform::ChangeDir(strTarget); // a failure leaves the directory as it was
         if (m_pBrowse->bListFiles)
             m_strFiles.clear();
         break;

@@ -321,6 +321,16 @@ TEST_F(VostelScriptTest, DoubleClickMovesTheWcDialogIntoADirectory)
     EXPECT_EQ(LastField(run, "1000"), "*.*");
 }
 
+// There are no drives, so an entry like a drive's is a directory whose name starts with '-'.
+TEST_F(VostelScriptTest, DoubleClickEntersADirectoryNamedLikeADrive)
+{
+    for (const char* pszName : {"-notes", "-c-"}) {
+        fs::create_directory(m_work / pszName);
+        const CRun run = Run({"-w"}, std::string("dialog 111\ndblclick 107 [") + pszName + "]\nshow\nclick 2\n");
+        EXPECT_EQ(LastField(run, "1007"), Escape(fs::canonical(m_work).string() + "/" + pszName)) << run.Dump();
+    }
+}
+
 TEST_F(VostelScriptTest, DoubleClickInStringsAddsFilesAndEmptiesThemOnAMove)
 {
     if (!IsBuilt("-s", "110"))
