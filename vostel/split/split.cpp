@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -285,6 +286,17 @@ std::string ResolveTarget(const std::string& path)
     return platform::ResolvePathNoCase(platform::JoinPath(dir, path.substr(nSep + 1)));
 }
 
+// A symbolic link at the path is followed, so that the join replaces the file it names and the
+// link stays.
+std::string FollowLink(const std::string& path)
+{
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return path;
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : path;
+}
+
 // Appends the rest of one stream to the other: null, or the message of what failed.
 const char* CopyStream(std::FILE* from, std::FILE* to)
 {
@@ -392,7 +404,7 @@ bool UnsplitFile(const std::string& fileName, const std::string& base, const std
         ReportMessage("No files to unsplit");
         return false;
     }
-    std::string target = ResolveTarget(fileName);
+    std::string target = FollowLink(ResolveTarget(fileName));
     std::string tempPath;
     int fd = CanReplace(target) ? platform::CreateUniqueFile(DirectoryOf(target), "ovXXXXXX", tempPath) : -1;
     CFilePtr joined(fd >= 0 ? fdopen(fd, "wb") : nullptr);

@@ -328,6 +328,19 @@ TEST_F(SplitTest, JoinedFileKeepsTheOwnerAndModeOfTheFileItReplaces)
     EXPECT_EQ(ReadFile("own.txt"), Lines(1, 6));
 }
 
+TEST_F(SplitTest, JoinIntoALinkReplacesTheFileItNames)
+{
+    fs::create_directory("real");
+    WriteFile("real/joined.txt", "old");
+    fs::create_symlink("real/joined.txt", "joined.txt");
+    WriteFile("joined.xaa", "one\n");
+    WriteFile("joined.xab", "two\n");
+    EXPECT_TRUE(Run("joined.txt", "xaa", SPLIT_UNSPLIT, UNIT_LINES, 0));
+    EXPECT_TRUE(fs::is_symlink("joined.txt"));
+    EXPECT_EQ(ReadFile("real/joined.txt"), "one\ntwo\n");
+    EXPECT_EQ(Pieces("real"), (std::vector<std::string>{"joined.txt", "joined.xaa", "joined.xab"}));
+}
+
 TEST_F(SplitTest, UnsplitStopsAtADirectoryNamedLikeAPiece)
 {
     WriteFile("log.txt", Lines(1, 9));
