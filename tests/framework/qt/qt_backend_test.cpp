@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QDialog>
@@ -391,4 +393,62 @@ TEST_F(CQtTest, WholeProgramWithRealWindows)
     EXPECT_EQ(app.m_strCaption, "Sample App - *.txt");
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_EQ(app.m_strCmdLine, "-w");
+}
+
+TEST_F(CQtTest, MessageBoxesCarryTheTitleIconAndAnswer)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    m_app.m_strAppName = "Sample App";
+    struct {
+        unsigned nType;
+        QMessageBox::StandardButton nPress;
+        QMessageBox::Icon nIcon;
+        int nResult;
+    } const cases[] = {
+        {MB_OK | MB_ICONEXCLAMATION, QMessageBox::Ok, QMessageBox::Warning, IDOK},
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::No, QMessageBox::Question, IDNO},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::Yes, QMessageBox::Question, IDYES},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::Cancel, QMessageBox::Question, IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        QString caption;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            icon = box->icon();
+            box->button(c.nPress)->click();
+        });
+        EXPECT_EQ(AfxMessageBox("cant open input file", c.nType), c.nResult);
+        EXPECT_EQ(caption, "Sample App");
+        EXPECT_EQ(icon, c.nIcon);
+    }
+}
+
+TEST_F(CQtTest, FileDialogAnswersAnAbsolutePath)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "fw-qt-file-dialog";
+    std::filesystem::create_directories(dir);
+    CFileDialog save(false, "", "*.*", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    save.m_strInitialDir = dir.string();
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->acceptMode(), QFileDialog::AcceptSave);
+        chooser->selectFile("report.txt");
+        QMetaObject::invokeMethod(chooser, "accept");
+    });
+    EXPECT_EQ(save.DoModal(), IDOK);
+    EXPECT_EQ(save.GetPathName(), (dir / "report.txt").string());
+    QTimer::singleShot(0, [] {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            chooser->reject();
+    });
+    CFileDialog open(true);
+    EXPECT_EQ(open.DoModal(), IDCANCEL);
+    std::filesystem::remove_all(dir);
 }
