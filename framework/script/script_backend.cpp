@@ -185,7 +185,6 @@ void CScriptBackend::FlushView()
 
 void CScriptBackend::WriteFields(CDialog& dlg)
 {
-    std::string id = std::to_string(dlg.GetTemplateId());
     for (const CControl& control : dlg.Controls()) {
         std::string value;
         switch (control.tmpl.nKind) {
