@@ -17,8 +17,9 @@
 namespace {
 
 constexpr std::size_t LINE_BYTES = 45;
-// Input is read in pieces of this size (smaller files in one piece).
-constexpr std::size_t READ_BUFFER_SIZE = 1 << 20;
+// The decoder's input is read in pieces of this size: small enough that the kernel copies into a
+// buffer still in cache, which measured faster than pieces of a megabyte.
+constexpr std::size_t READ_BUFFER_SIZE = 64 * 1024;
 constexpr std::size_t READ_LINES = 23000;          // about 1 MiB of input per read
 constexpr std::size_t LINE_CHARS = 61;
 constexpr std::size_t HEADER_CAPACITY = 512;
@@ -29,7 +30,7 @@ constexpr char CTRL_Z = 26;
 
 const char* const NONSTANDARD_WARNING = "Warning!  Non-standard input format.\r\nResults may be suspect";
 
-inline char EncodeSix(unsigned value)
+constexpr char EncodeSix(unsigned value)
 {
     return static_cast<char>(' ' + (value & 077));
 }
@@ -39,12 +40,28 @@ inline unsigned DecodeSix(char c)
     return static_cast<unsigned>(static_cast<unsigned char>(c) - ' ') & 077;
 }
 
+// The two characters of every 12-bit value, so a group of three bytes takes two look-ups.
+struct CPairTable {
+    char m_pairs[4096][2];
+};
+
+constexpr CPairTable MakePairTable()
+{
+    CPairTable table {};
+    for (unsigned v = 0; v < 4096; ++v) {
+        table.m_pairs[v][0] = EncodeSix(v >> 6);
+        table.m_pairs[v][1] = EncodeSix(v);
+    }
+    return table;
+}
+
+constexpr CPairTable PAIRS = MakePairTable();
+
 inline char* EncodeGroup(unsigned b1, unsigned b2, unsigned b3, char* pOut)
 {
-    pOut[0] = EncodeSix(b1 >> 2);
-    pOut[1] = EncodeSix((b1 << 4) | (b2 >> 4));
-    pOut[2] = EncodeSix((b2 << 2) | (b3 >> 6));
-    pOut[3] = EncodeSix(b3);
+    unsigned v = (b1 << 16) | (b2 << 8) | b3;
+    std::memcpy(pOut, PAIRS.m_pairs[v >> 12], 2);
+    std::memcpy(pOut + 2, PAIRS.m_pairs[v & 07777], 2);
     return pOut + 4;
 }
 
