@@ -1,6 +1,8 @@
 // Control widgets built from templates and kept in sync with the core's model.
 #include "framework/qt/qt_widgets.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -266,8 +268,11 @@ void SyncControl(CWnd& wnd, CQtWindowPeer& peer, int nIndex)
     widget->setEnabled(control.bEnabled);
     widget->setVisible(control.bVisible);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        if (edit->text() != FromUtf8(control.strText))
-            edit->setText(FromUtf8(control.strText));
+        QString text = FromUtf8(control.strText);
+        if (control.tmpl.nLimit > 0) // the limit holds for typing; a text the program sets stays whole
+            edit->setMaxLength(std::max<int>(control.tmpl.nLimit, static_cast<int>(text.size())));
+        if (edit->text() != text)
+            edit->setText(text);
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
         check->setChecked(control.nCheck != 0);
     } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
