@@ -414,7 +414,7 @@ public:
         std::string strLine;
         const int nLength = Pick(10);
         for (int n = 0; n < nLength; ++n)
-            strLine += static_cast<char>('a' + Pick(3));
+            strLine += "abca.*["[Pick(7)];
         return strLine;
     }
 
@@ -423,10 +423,11 @@ private:
 
     std::string MakeAtoms(int nCount, bool bRepeat)
     {
-        static const char* const atoms[] = {"a", "b", "c", ".", "[ab]", "[^a]", "[a-b]", "[]a]"};
+        static const char* const atoms[] = {"a", "b", "c", ".", "[ab]", "[^a]", "[a-b]", "[]a]",
+                                            "\\.", "\\*", "\\[", "[.*]"};
         std::string strText;
         for (int n = 0; n < nCount; ++n) {
-            strText += atoms[Pick(8)];
+            strText += atoms[Pick(12)];
             const int nRepeat = bRepeat ? Pick(8) : 8;
             if (nRepeat < 2)
                 strText += '*';
