@@ -10,10 +10,11 @@ if [ -z "$exe" ]; then
 fi
 work=$(mktemp -d /tmp/lineends_bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-# Lines of 1 to 120 characters: text as it comes, 200 MiB.
-awk 'BEGIN { srand(5); s = "the quick brown fox jumps over the lazy dog 0123456789 ";
+# Lines of 1 to 120 characters: text as it comes, 200 MiB. head ends the pipe early, which must
+# not end the script under pipefail.
+{ awk 'BEGIN { srand(5); s = "the quick brown fox jumps over the lazy dog 0123456789 ";
              while (length(s) < 120) s = s s;
-             for (n = 0; n < 200 * 1048576; ) { k = 1 + int(rand() * 120); print substr(s, 1, k); n += k + 1 } }' \
+             for (n = 0; n < 200 * 1048576; ) { k = 1 + int(rand() * 120); print substr(s, 1, k); n += k + 1 } }' || true; } \
   | head -c $((200 * 1048576)) > "$work/unix.txt"
 # The From text is a list of names in the current directory.
 cd "$work"
