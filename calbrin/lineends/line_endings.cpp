@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr std::size_t READ_SIZE = 1 << 20;
+// Pieces that stay in cache: the kernel copies into them faster than into a megabyte buffer.
+constexpr std::size_t READ_SIZE = 64 * 1024;
 
 struct CDirectionText {
     LineEndingDirection m_eDirection;

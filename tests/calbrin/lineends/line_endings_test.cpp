@@ -264,7 +264,8 @@ TEST_F(LineEndingFiles, InPlaceKeepsTheOwner)
     EXPECT_EQ(ReadBytes("theirs.txt"), "t\r\n");
 }
 
-// Several read pieces, with a CR LF split across the first boundary.
+// Several read pieces, with a CR LF split across every boundary that a piece of 64 KiB or any
+// multiple of it would have.
 TEST_F(LineEndingFiles, LargeFileAcrossPieces)
 {
     std::string text;
@@ -273,8 +274,10 @@ TEST_F(LineEndingFiles, LargeFileAcrossPieces)
         text.append(random() % 100, 'x');
         text.append(random() % 3 == 0 ? "\r" : "\r\n");
     }
-    text[(1u << 20) - 1] = '\r';
-    text[1u << 20] = '\n';
+    for (std::size_t nAt = 1u << 16; nAt < text.size(); nAt += 1u << 16) {
+        text[nAt - 1] = '\r';
+        text[nAt] = '\n';
+    }
     WriteBytes("big.txt", text);
     ConvertLineEndings(TO_UNIX, "big.txt", "unix.txt");
     ConvertLineEndings(TO_DOS, "unix.txt", "dos.txt");
