@@ -2,10 +2,12 @@
 #include "framework/qt/qt_widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,25 +207,69 @@ CQtWindowPeer::~CQtWindowPeer()
 QFont TemplateFont(const CDialogTemplate& tmpl)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // Faces whose widths come close to the original's first, a condensed one where only wide ones exist.
+    font.setFamilies({"Liberation Sans", "Arimo", "Arial", "Helvetica", "Nimbus Sans", "FreeSans",
+                      "DejaVu Sans Condensed", "DejaVu Sans"});
     font.setStyleHint(QFont::SansSerif);
-    if (tmpl.nPointSize > 0)
-        font.setPointSize(tmpl.nPointSize + 1); // one point up: 8 points read small on current screens
+    font.setPointSize(tmpl.nPointSize > 0 ? tmpl.nPointSize : 8);
     return font;
 }
 
-QSize DialogBaseUnits(const QFont& font)
+QSizeF DialogBaseUnits(const QFont& font)
 {
-    QFontMetrics metrics(font);
+    QFontMetricsF metrics(font);
     static const QString kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    int width = (metrics.horizontalAdvance(kLetters) / 26 + 1) / 2;
-    return QSize(width > 0 ? width : 6, metrics.height() > 0 ? metrics.height() : 13);
+    qreal width = std::round(metrics.horizontalAdvance(kLetters) / 52.0);
+    return QSizeF(width > 0 ? width : 6, metrics.height() > 0 ? std::round(metrics.height()) : 13);
 }
 
-QRect DialogUnitsToPixels(const QSize& baseUnits, int x, int y, int cx, int cy)
+QRect DialogUnitsToPixels(const QSizeF& baseUnits, int x, int y, int cx, int cy)
 {
-    return QRect(x * baseUnits.width() / 4, y * baseUnits.height() / 8, cx * baseUnits.width() / 4,
-                 cy * baseUnits.height() / 8);
+    auto horizontal = [&](int units) { return static_cast<int>(std::lround(units * baseUnits.width() / 4)); };
+    auto vertical = [&](int units) { return static_cast<int>(std::lround(units * baseUnits.height() / 8)); };
+    return QRect(horizontal(x), vertical(y), horizontal(cx), vertical(cy));
 }
+
+namespace {
+
+// Pixels the control's caption needs on one line (0: nothing to fit).
+int NeededWidth(const CControl& control, QWidget* widget, const QSizeF& baseUnits)
+{
+    QFontMetrics metrics(widget->font());
+    QString text = LabelText(control.strText.c_str());
+    switch (control.tmpl.nKind) {
+    case CTRL_CHECKBOX:
+    case CTRL_RADIO:
+        return widget->sizeHint().width();
+    case CTRL_BUTTON:
+        return metrics.horizontalAdvance(text) + 8;
+    case CTRL_GROUPBOX:
+        return metrics.horizontalAdvance(text) + 16;
+    case CTRL_LABEL: // a label of two lines or more may wrap instead
+        return control.tmpl.cy * baseUnits.height() / 8 < 2 * metrics.height()
+                   ? metrics.horizontalAdvance(text) + 2 : 0;
+    default:
+        return 0;
+    }
+}
+
+// Widens the horizontal base unit, for the whole window alike, until every caption fits its control;
+// the layout keeps its proportions. A face of other widths than the original's needs that.
+QSizeF FitBaseUnits(CWnd& wnd, const std::vector<QWidget*>& widgets, QSizeF baseUnits)
+{
+    qreal scale = 1;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const CControl& control = wnd.Controls()[i];
+        int needed = widgets[i] != nullptr ? NeededWidth(control, widgets[i], baseUnits) : 0;
+        qreal given = control.tmpl.cx * baseUnits.width() / 4;
+        if (needed > 0 && given > 0)
+            scale = std::max(scale, needed / given);
+    }
+    baseUnits.setWidth(baseUnits.width() * std::min<qreal>(scale, 1.5));
+    return baseUnits;
+}
+
+} // namespace
 
 CQtWindowPeer* BuildControls(CWnd& wnd, const CDialogTemplate& tmpl, QWidget* parent, bool bOwnsTop)
 {
@@ -235,12 +281,13 @@ CQtWindowPeer* BuildControls(CWnd& wnd, const CDialogTemplate& tmpl, QWidget* pa
     CQtWindowPeer* result = peer.get();
     wnd.m_pPeer = std::move(peer);
     std::vector<CControl>& controls = wnd.Controls();
+    for (int i = 0; i < static_cast<int>(controls.size()); ++i)
+        result->m_widgets.push_back(BuildControl(wnd, i, parent));
+    result->m_baseUnits = FitBaseUnits(wnd, result->m_widgets, result->m_baseUnits);
     for (int i = 0; i < static_cast<int>(controls.size()); ++i) {
         const CControlTemplate& ctl = controls[i].tmpl;
-        QWidget* widget = BuildControl(wnd, i, parent);
-        if (widget != nullptr)
+        if (QWidget* widget = result->m_widgets[i])
             widget->setGeometry(DialogUnitsToPixels(result->m_baseUnits, ctl.x, ctl.y, ctl.cx, ctl.cy));
-        result->m_widgets.push_back(widget);
     }
     // Group boxes are drawn behind the controls they frame.
     for (QWidget* widget : result->m_widgets) {
@@ -271,8 +318,10 @@ void SyncControl(CWnd& wnd, CQtWindowPeer& peer, int nIndex)
         QString text = FromUtf8(control.strText);
         if (control.tmpl.nLimit > 0) // the limit holds for typing; a text the program sets stays whole
             edit->setMaxLength(std::max<int>(control.tmpl.nLimit, static_cast<int>(text.size())));
-        if (edit->text() != text)
+        if (edit->text() != text) {
             edit->setText(text);
+            edit->setCursorPosition(0); // a text the program sets shows from its start
+        }
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
         check->setChecked(control.nCheck != 0);
     } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {

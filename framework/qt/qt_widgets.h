@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QSize>
+#include <QSizeF>
 #include <QWidget>
 
 #include <set>
@@ -23,14 +24,14 @@ public:
     std::set<int> m_dirty;             // controls changed by the program, not yet shown
     bool m_bFlushQueued = false;
     bool m_bSyncing = false;           // widgets being set from the model: their signals are ignored
-    QSize m_baseUnits;                 // pixels per 4 horizontal / 8 vertical dialog units
+    QSizeF m_baseUnits;                // pixels per 4 horizontal / 8 vertical dialog units
 };
 
-// The font a template asks for (its point size; a sans-serif family stands in for the face).
+// The font a template asks for: its point size, in a narrow sans-serif face standing in for its face.
 QFont TemplateFont(const CDialogTemplate& tmpl);
 // Dialog base units of a font: average character width and line height in pixels.
-QSize DialogBaseUnits(const QFont& font);
-QRect DialogUnitsToPixels(const QSize& baseUnits, int x, int y, int cx, int cy);
+QSizeF DialogBaseUnits(const QFont& font);
+QRect DialogUnitsToPixels(const QSizeF& baseUnits, int x, int y, int cx, int cy);
 
 // Builds the controls of wnd's model as children of parent, wires the user's actions back into the
 // model and the window's notifications, and attaches the peer (owning parent when bOwnsTop).

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -44,6 +45,12 @@ const CResourceTable kResources = {
                  {CTRL_BUTTON, IDOK, "OK", 30, 92, 40, 14, STYLE_DEFAULT},
                  {CTRL_BUTTON, IDCANCEL, "Cancel", 80, 92, 40, 14},
                  {CTRL_BUTTON, 3, "&Help...", 130, 92, 40, 14},
+             }},
+            {.nId = 703, .pszCaption = "Narrow", .cx = 140, .cy = 60,
+             .controls = {
+                 {CTRL_CHECKBOX, 1010, "Exclude subdirectories", 5, 5, 62, 10},
+                 {CTRL_LABEL, IDC_STATIC, "Magic numbers and more", 5, 20, 60, 8},
+                 {CTRL_BUTTON, IDOK, "OK", 80, 5, 40, 14, STYLE_DEFAULT},
              }},
             {.nId = 702, .pszCaption = "Reading....", .x = 34, .y = 22, .cx = 221, .cy = 13,
              .nStyle = DLG_NOCLOSE,
@@ -193,6 +200,26 @@ TEST_F(CQtTest, ModelessWindowShowsEachChangeWhenRepainted)
     QPointer<QWidget> guard(window);
     progress.DestroyWindow();
     EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(CQtTest, CaptionsFitTheirControlsInTheStandInFace)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    CDialog dlg(703);
+    QTimer::singleShot(0, [] {
+        QWidget* top = QApplication::activeModalWidget();
+        ASSERT_NE(top, nullptr);
+        auto* check = top->findChild<QCheckBox*>();
+        auto* label = top->findChild<QLabel*>();
+        ASSERT_TRUE(check && label);
+        EXPECT_GE(check->width(), check->sizeHint().width());
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        auto* button = top->findChild<QPushButton*>();
+        EXPECT_LE(button->geometry().right(), top->width()) << "the window widens with its controls";
+        static_cast<QDialog*>(top)->reject();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 TEST_F(CQtTest, PictureOfADialog)
