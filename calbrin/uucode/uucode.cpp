@@ -332,6 +332,7 @@ bool CTextInput::Refill()
     while (n < 0 && errno == EINTR);
     if (n <= 0) {
         m_bEnded = true;
+        m_bReadFailed = n < 0;
         return false;
     }
     m_nPos = 0;
@@ -506,6 +507,11 @@ int UudecodeFile(const std::string& input)
         if (!DecodeOneFile(file, inputStatus, nMode, name))
             return nFiles;
         ++nFiles;
+    }
+    // A read error is no end of the input: what was decoded before it may be cut short.
+    if (file.ReadFailed()) {
+        ReportMessage("cant read " + input);
+        return nFiles;
     }
     if (!bHeaderSeen)
         ReportMessage("Format error - check input file!");

@@ -28,6 +28,8 @@ public:
     // A whole line of at most nMax characters that lies in the buffer, without its line end;
     // false (nothing taken) when the line is longer or crosses the buffer's end.
     bool TakeBufferedLine(const char*& pLine, std::size_t& nLength, std::size_t nMax);
+    // True when the input ended with a read error rather than at its end.
+    bool ReadFailed() const { return m_bReadFailed; }
 
 private:
     bool Refill();
@@ -35,6 +37,7 @@ private:
 
     int m_nFd = -1;
     bool m_bEnded = false;
+    bool m_bReadFailed = false;
     std::vector<char> m_buffer;
     std::size_t m_nPos = 0;
     std::size_t m_nSize = 0;

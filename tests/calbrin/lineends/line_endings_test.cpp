@@ -247,6 +247,15 @@ TEST_F(LineEndingFiles, NoTemporaryBesideTheInput)
     EXPECT_EQ(m_messages, std::vector<std::string>{"Can't create temporary file"});
 }
 
+// /proc/self/mem opens as a regular file but fails to read at its start.
+TEST_F(LineEndingFiles, ReadErrorIsReported)
+{
+    CLineEndingRun run;
+    run.m_strTarget = "out.txt";
+    EXPECT_FALSE(ConvertFileLineEndings(run, "/proc/self/mem"));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"cant read /proc/self/mem"});
+}
+
 // Root rewriting another user's file in place leaves it that user's.
 TEST_F(LineEndingFiles, InPlaceKeepsTheOwner)
 {

@@ -282,6 +282,16 @@ TEST_F(Uucode, CtrlZEndsALargeInput)
     EXPECT_EQ(ReadBytes("big.bin"), bytes.substr(0, nLines * 45));
 }
 
+// /proc/self/mem opens as a regular file but fails to read at its start.
+TEST_F(Uucode, ReadErrorsAreNoEndOfInput)
+{
+    EXPECT_FALSE(UuencodeFile("/proc/self/mem", "m", "m.uue"));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"cant read /proc/self/mem"});
+    m_messages.clear();
+    EXPECT_EQ(UudecodeFile("/proc/self/mem"), 0);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"cant read /proc/self/mem"});
+}
+
 TEST_F(Uucode, DecodeCannotOpenInput)
 {
     std::filesystem::create_directory("dir.uue");
