@@ -371,6 +371,10 @@ TEST_F(VostelScriptTest, HelpOpensContentsAndTheUtilitysContext)
     const std::string help = std::string(CORVANE_BINARY_DIR) + "/bin/vostel.html";
     EXPECT_TRUE(run.Has({"help", help, "1008"})) << run.Dump();
     EXPECT_TRUE(run.Has({"help", help, "contents"})) << run.Dump();
+
+    const CRun select = Run({}, "dialog 101\nclick 3\nclick 2\n");
+    EXPECT_TRUE(select.Has({"help", help, "contents"})) << select.Dump();
+    EXPECT_TRUE(select.Has({"dialog", "101", "end", "CANCEL"})) << select.Dump();
 }
 
 TEST_F(VostelScriptTest, CopyAndAboutFromTheWindow)
