@@ -63,12 +63,25 @@ COutputFile::~COutputFile()
     Discard();
 }
 
-bool COutputFile::OpenDirect(const std::string& path, bool bNoFollow)
+bool COutputFile::OpenDirect(const std::string& path, bool bFromOutside)
 {
-    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (bNoFollow ? O_NOFOLLOW : 0);
-    m_nFd = open(path.c_str(), flags, 0666);
+    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
     m_strTarget = path;
-    return m_nFd >= 0;
+    if (!bFromOutside) {
+        m_nFd = open(path.c_str(), flags, 0666);
+        return m_nFd >= 0;
+    }
+    // Without O_NONBLOCK the open of a pipe waits for a reader that may never come.
+    int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return false;
+    }
+    m_nFd = fd;
+    return true;
 }
 
 bool COutputFile::OpenReplacing(const std::string& path, const std::string& nameTemplate, const CInputFile& original)

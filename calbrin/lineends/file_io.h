@@ -46,8 +46,9 @@ public:
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;
 
-    // Creates or truncates path; with bNoFollow a final symbolic link is not followed.
-    bool OpenDirect(const std::string& path, bool bNoFollow = false);
+    // Creates or truncates path. A name from outside (bFromOutside) may end in no symbolic link
+    // and name nothing but a regular file.
+    bool OpenDirect(const std::string& path, bool bFromOutside = false);
     // Creates a temporary from nameTemplate (such as "ovXXXXXX") in path's directory; Commit gives
     // it the owner (where allowed) and permission bits of original and renames it to path.
     bool OpenReplacing(const std::string& path, const std::string& nameTemplate, const CInputFile& original);

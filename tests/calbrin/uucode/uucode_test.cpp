@@ -312,6 +312,15 @@ TEST_F(Uucode, DecodedNameDoesNotFollowALinkOut)
     EXPECT_FALSE(std::filesystem::exists("outside/target.txt"));
 }
 
+// A pipe named like the decoded file would hold the decode until something read it.
+TEST_F(Uucode, DecodedNameThatIsAPipeIsRefused)
+{
+    ASSERT_EQ(mkfifo("pipe.txt", 0644), 0);
+    WriteBytes("p.uue", "begin 644 pipe.txt\n!00\n \nend\n");
+    EXPECT_EQ(UudecodeFile("p.uue"), 0);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"cant create file pipe.txt"});
+}
+
 TEST_F(Uucode, DecodedNameDoesNotPassThroughALinkedDirectory)
 {
     std::filesystem::create_directories("outside/real");
