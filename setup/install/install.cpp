@@ -1,0 +1,135 @@
+// Install and uninstall as the steps of the installer, in their order. The text-file commands are
+// one table row each (key, our command, the editor's command given back), so install and
+// uninstall treat both keys alike. Separators are '/', registry key paths keep '\\'.
+#include "setup/install/install.h"
+
+#include "common/report.h"
+#include "common/suite_config.h"
+#include "platform/dos_files.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t COMMAND_CAPACITY = 260;
+constexpr const char* COMMAND_SUBKEY = "command";
+constexpr const char* VIEWER_NAME = "/more.exe";
+constexpr const char* EXTENSION_NAME = "/tessel.dll";
+constexpr const char* VIEWER_SETTINGS_FILE = "c:/windows/more.ini";
+
+struct CTextFileEntry {
+    const char* m_pszKey;
+    const char* m_pszArguments; // after directory + "/more.exe"
+    const char* m_pszRestored;
+    bool CSetupChoices::*m_pbOption;
+};
+
+const CTextFileEntry TEXT_FILE_ENTRIES[] = {
+    {"txtfile\\shell\\open", " %1", "notepad.exe %1", &CSetupChoices::m_bTextViewer},
+    {"txtfile\\shell\\print", " /p %1", "notepad.exe /p %1", &CSetupChoices::m_bTextPrinter},
+};
+
+// An empty field keeps what an earlier install stored.
+void WriteIfGiven(void (*pfnWrite)(const std::optional<std::string>&), const std::string& value)
+{
+    if (!value.empty())
+        pfnWrite(value);
+}
+
+bool SetTextFileCommand(const CTextFileEntry& entry, const std::string& directory)
+{
+    platform::CRegKey key;
+    if (!key.Open(entry.m_pszKey)) {
+        ReportMessage(MSG_REGISTRATION_FAILS);
+        return false;
+    }
+    key.SetValue(COMMAND_SUBKEY, directory + VIEWER_NAME + entry.m_pszArguments);
+    return true;
+}
+
+void RestoreTextFileCommand(const CTextFileEntry& entry, const std::string& viewerPrefix)
+{
+    platform::CRegKey key;
+    if (!key.Open(entry.m_pszKey))
+        return;
+    std::string command;
+    if (!key.QueryValue(COMMAND_SUBKEY, command, COMMAND_CAPACITY))
+        return;
+    if (StartsWithNoCase(command, viewerPrefix))
+        key.SetValue(COMMAND_SUBKEY, entry.m_pszRestored);
+}
+
+// Only a file goes: a directory of that name is not ours to remove.
+void DeleteViewerSettings()
+{
+    std::string path = platform::ProfilePath(VIEWER_SETTINGS_FILE);
+    platform::CFileStatus status;
+    bool bSymlink = false;
+    if (platform::GetLinkStatus(path, status, bSymlink) && !status.bDirectory)
+        unlink(path.c_str());
+}
+
+} // namespace
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    return platform::AsciiLower(text.substr(0, prefix.size())) == platform::AsciiLower(prefix);
+}
+
+std::string SetupDirectoryOfHelpFile(const std::string& helpFilePath)
+{
+    std::size_t separator = platform::LastSeparator(helpFilePath);
+    if (separator == std::string::npos)
+        return {};
+    return helpFilePath.substr(0, separator);
+}
+
+CSetupChoices ReadSetupChoices(const std::string& helpFilePath)
+{
+    CSetupChoices choices;
+    choices.m_strDirectory = config::SetupLoadPath();
+    if (choices.m_strDirectory.empty())
+        choices.m_strDirectory = SetupDirectoryOfHelpFile(helpFilePath);
+    choices.m_strDirectory = platform::AsciiLower(choices.m_strDirectory);
+    choices.m_strEditor = config::SetupEditor();
+    choices.m_strShell = config::SetupShell();
+    choices.m_strGzip = config::SetupGzip();
+    return choices;
+}
+
+bool InstallSuite(const CSetupChoices& choices)
+{
+    const std::string& directory = choices.m_strDirectory;
+    config::WriteLoadPath(directory);
+    if (choices.m_bAddToFileManager)
+        config::WriteAddOn(directory + EXTENSION_NAME);
+    WriteIfGiven(config::WriteEditor, choices.m_strEditor);
+    WriteIfGiven(config::WriteShell, choices.m_strShell);
+    WriteIfGiven(config::WriteGzip, choices.m_strGzip);
+    for (const CTextFileEntry& entry : TEXT_FILE_ENTRIES) {
+        if (choices.*entry.m_pbOption && !SetTextFileCommand(entry, directory))
+            return false;
+    }
+    ReportMessage(MSG_SETUP_COMPLETE);
+    return true;
+}
+
+void UninstallSuite(const std::string& directory)
+{
+    DeleteViewerSettings();
+    config::WriteAddOn(std::nullopt);
+    config::WriteLoadPath(std::nullopt);
+    config::WriteEditor(std::nullopt);
+    config::WriteShell(std::nullopt);
+    config::WriteGzip(std::nullopt);
+    config::DeleteShowPrint();
+    std::string viewerPrefix = directory + VIEWER_NAME;
+    for (const CTextFileEntry& entry : TEXT_FILE_ENTRIES)
+        RestoreTextFileCommand(entry, viewerPrefix);
+    ReportMessage(MSG_UNINSTALL_COMPLETE);
+}
