@@ -4,7 +4,8 @@
 //
 // The matcher remembers which (element, position) pairs already failed, so stacked stars such as
 // a*a*a*b stay polynomial without changing any result. Back-references to groups of varying
-// length can still need more work than a step budget allows; such a search reports no match.
+// length can still need more work than REGEX_STEP_BUDGET allows; such a search reports no match,
+// which can be wrong. A pattern without back-references is never held to the budget.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,8 @@ enum RegexCode : unsigned char {
 constexpr int REGEX_MAX_GROUPS = 9;
 constexpr int REGEX_CLASS_BYTES = 16;
 constexpr unsigned char REGEX_UNBOUNDED = 255; // maximum byte of \{m,\}
+// Attempts a search with back-references may make before it gives up.
+constexpr long long REGEX_STEP_BUDGET = 1LL << 22;
 
 // Engine state, process-wide as the editors keep it. The compile fields belong to the last
 // compiled expression; the positions are valid until the next search.
@@ -37,6 +40,10 @@ extern const char* RegexGroupStart[REGEX_MAX_GROUPS];
 extern const char* RegexGroupEnd[REGEX_MAX_GROUPS];
 extern const char* RegexMatchStart;
 extern const char* RegexMatchEnd;
+// The work of the last search, in attempts at the rest of the expression after a repeated
+// element (a look-up of remembered failures with captured offsets counts 16): what the budget
+// counts, and a measure of backtracking that does not depend on the machine.
+extern long long RegexSteps;
 
 // Compiles pszPattern up to the first cDelimiter not preceded by '\' (or a newline) into
 // [pBuffer, pBufferEnd). Returns the position after the compiled form, pBuffer when an empty

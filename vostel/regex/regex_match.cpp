@@ -6,9 +6,16 @@
 // and on the offsets of the groups that later back-references read. Failures are remembered on
 // that key: by position alone in a small union-find (a later back-off skips every position known
 // to fail, so stacked stars stay polynomial), and with the captured offsets in a bounded table.
-// Skipping only known failures keeps every result the same. Where offsets matter (or a line is
-// too long for the tables) a step budget guarantees termination: a search that exhausts it
-// reports no match.
+// Skipping only known failures keeps every result the same.
+//
+// Without back-references the position table always applies (4 bytes per position of the line
+// and repeated element, set up only once a search has failed often), so such a search is exact
+// and needs no budget. With back-references the captured offsets make the states too many to
+// remember (groups of varying length), so a step budget is the last resort: a search that
+// exhausts it reports no match, which can be wrong. RegexSteps shows how close a search came.
+//
+// \{m,\} takes any number of characters: a cap on the run (say 20000) would make a long enough
+// run fail to match a pattern that only asks for at least m.
 #include "vostel/regex/regex.h"
 
 #include <algorithm>
@@ -26,12 +33,12 @@ const char* RegexMatchEnd = nullptr;
 
 namespace {
 
-constexpr std::size_t REGEX_MEMO_LIMIT = std::size_t{1} << 22; // entries of the failure table
+// entries of the position table with back-references; beyond it the budget takes over
+constexpr std::size_t REGEX_MEMO_LIMIT = std::size_t{1} << 22;
 constexpr long REGEX_FAILURES_BEFORE_MEMO = 64;
 constexpr std::size_t REGEX_CAPTURE_ENTRIES = std::size_t{1} << 14;
 constexpr int REGEX_CAPTURE_VALUES = 2 * REGEX_MAX_GROUPS;
 constexpr long long REGEX_CAPTURE_COST = 16; // a table look-up, in attempts
-constexpr long long REGEX_STEP_BUDGET = 1LL << 22;              // attempts without the table
 
 enum ElementKind : unsigned char {
     ELEM_CHAR,
@@ -114,6 +121,7 @@ public:
     // The first position from nPosition on (up to the terminating zero) where a match may
     // begin, judged by the character the first element needs; -1 when there is none.
     long NextStart(long nPosition) const;
+    long long Steps() const { return m_nSteps; }
 
 private:
     bool IsDecoded(const unsigned char* pCode) const;
@@ -123,7 +131,8 @@ private:
     bool MatchRepeat(std::size_t nElement, long nPosition);
     bool MatchBackrefRepeat(std::size_t nElement, long nPosition);
     bool TryRest(std::size_t nElement, long nPosition);
-    // Takes nSteps from the budget; false (and the search abandoned) once it is spent.
+    // Counts nSteps; false (and the search abandoned) once a search held to the budget has
+    // spent it.
     bool Spend(long long nSteps);
     long RunEnd(CElement& element, long nPosition);
     bool MatchesCharacter(const CElement& element, unsigned char c) const;
@@ -151,7 +160,7 @@ private:
     bool m_bMemoAllowed = false;
     bool m_bMemoReady = false;
     long m_nFailuresBeforeMemo = 0;
-    long long m_nBudget = 0;
+    long long m_nSteps = 0;
     bool m_bAborted = false;
 };
 
@@ -241,7 +250,7 @@ bool CMatcher::Prepare(const unsigned char* pCode, const char* pBase)
         m_nGeneration = 1;
     }
     m_nFailuresBeforeMemo = REGEX_FAILURES_BEFORE_MEMO;
-    m_nBudget = REGEX_STEP_BUDGET;
+    m_nSteps = 0;
     m_bAborted = false;
     for (int n = 0; m_bGroups && n < REGEX_MAX_GROUPS; ++n) {
         RegexGroupStart[n] = nullptr;
@@ -452,16 +461,17 @@ bool CMatcher::MatchBackrefRepeat(std::size_t nElement, long nPosition)
 
 bool CMatcher::TryRest(std::size_t nElement, long nPosition)
 {
-    // remembered failures bound the work only where positions alone decide
-    if ((m_bBackrefs || !m_bMemoAllowed) && !Spend(1))
+    if (!Spend(1))
         return false;
     return MatchFrom(nElement, nPosition);
 }
 
 bool CMatcher::Spend(long long nSteps)
 {
-    m_nBudget -= nSteps;
-    m_bAborted = m_bAborted || m_nBudget < 0;
+    m_nSteps += nSteps;
+    // remembered failures bound the work only where positions alone decide
+    const bool bBudgeted = m_bBackrefs || !m_bMemoAllowed;
+    m_bAborted = m_bAborted || (bBudgeted && m_nSteps > REGEX_STEP_BUDGET);
     return !m_bAborted;
 }
 
@@ -488,8 +498,10 @@ bool CMatcher::PrepareMemo()
     if (!m_bMemoAllowed || --m_nFailuresBeforeMemo > 0)
         return false;
     const std::size_t nStride = static_cast<std::size_t>(Length()) + 2;
-    if (static_cast<std::size_t>(m_nSlots) * nStride > REGEX_MEMO_LIMIT) {
-        m_bMemoAllowed = false; // too long a line for the table: the budget takes over
+    const bool bTooLong = nStride > static_cast<std::size_t>(INT_MAX) ||
+                          (m_bBackrefs && static_cast<std::size_t>(m_nSlots) * nStride > REGEX_MEMO_LIMIT);
+    if (bTooLong) {
+        m_bMemoAllowed = false; // the budget takes over
         return false;
     }
     m_vFailed.resize(static_cast<std::size_t>(m_nSlots) * nStride);
@@ -569,14 +581,13 @@ CMatcher& Matcher()
 
 } // namespace
 
-int RegexSearch(const char* pszLine, const unsigned char* pCode)
+namespace {
+
+bool SearchLine(CMatcher& matcher, const char* pszLine, const unsigned char* pCode)
 {
-    CMatcher& matcher = Matcher();
-    if (!matcher.Prepare(pCode, pszLine))
-        return 0;
     if (RegexAnchored) {
         RegexMatchStart = pszLine;
-        return matcher.MatchAt(0) ? 1 : 0;
+        return matcher.MatchAt(0);
     }
     if (pCode[0] == RX_CHAR) {
         // only where the leading plain characters stand can a match begin
@@ -585,24 +596,42 @@ int RegexSearch(const char* pszLine, const unsigned char* pCode)
              p = std::strstr(p + 1, pszLiteral)) {
             if (matcher.MatchAt(p - pszLine)) {
                 RegexMatchStart = p;
-                return 1;
+                return true;
             }
         }
-        return 0;
+        return false;
     }
     for (long n = matcher.NextStart(0); n >= 0; n = pszLine[n] == '\0' ? -1 : matcher.NextStart(n + 1)) {
         if (matcher.MatchAt(n)) {
             RegexMatchStart = pszLine + n;
-            return 1;
+            return true;
         }
     }
-    return 0;
+    return false;
+}
+
+} // namespace
+
+long long RegexSteps = 0;
+
+int RegexSearch(const char* pszLine, const unsigned char* pCode)
+{
+    CMatcher& matcher = Matcher();
+    RegexSteps = 0;
+    if (!matcher.Prepare(pCode, pszLine))
+        return 0;
+    const bool bMatch = SearchLine(matcher, pszLine, pCode);
+    RegexSteps = matcher.Steps();
+    return bMatch ? 1 : 0;
 }
 
 int RegexMatchAt(const char* pszPosition, const unsigned char* pCode)
 {
     CMatcher& matcher = Matcher();
+    RegexSteps = 0;
     if (!matcher.Prepare(pCode, pszPosition))
         return 0;
-    return matcher.MatchAt(0) ? 1 : 0;
+    const bool bMatch = matcher.MatchAt(0);
+    RegexSteps = matcher.Steps();
+    return bMatch ? 1 : 0;
 }

@@ -245,28 +245,52 @@ struct CPathologicalCase {
     char cFill;
     std::size_t nLength;
     int nExpected;
+    long long nMaxSteps; // attempts allowed; exponential (or quadratic) work goes far past them
 };
 
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr double PATHOLOGICAL_SECONDS = 20.0; // instrumented builds on a loaded machine
+#else
+constexpr double PATHOLOGICAL_SECONDS = 2.0;
+#endif
+
+// The work is counted in attempts, which no machine load changes; the clock only guards against
+// attempts that became expensive.
 TEST(RegexSearch, StackedStarsEndQuickly)
 {
     const CPathologicalCase cases[] = {
-        {"a*a*a*a*a*a*b", 'a', 20000, 0},
-        {"a*a*a*a*a*a*$", 'a', 20000, 1},
-        {".*.*.*.*.*x", 'a', 20000, 0},
-        {"[a]*a\\{1,200\\}a*[ab]*c", 'a', 20000, 0},
-        {"^\\(a*\\)*b", 'a', 20000, 0},
-        {"\\(a*\\)a*a*a*a*a*\\1b", 'a', 511, 0},       // back-reference: bounded by the budget
-        {"a*a*a*a*a*a*a*\\(a*\\)\\1b", 'a', 80, 0},     // stars before the group: positions decide
+        {"a*a*a*a*a*a*b", 'a', 20000, 0, 7 * 20000},
+        {"a*a*a*a*a*a*$", 'a', 20000, 1, 10},
+        {".*.*.*.*.*x", 'a', 20000, 0, 6 * 20000},
+        {"[a]*a\\{1,200\\}a*[ab]*c", 'a', 20000, 0, 5 * 20000},
+        {"^\\(a*\\)*b", 'a', 20000, 0, 2 * 20000},
+        // back-reference: the budget ends it
+        {"\\(a*\\)a*a*a*a*a*\\1b", 'a', 511, 0, REGEX_STEP_BUDGET + 16},
+        // stars before the group: positions decide, so the budget is never reached
+        {"a*a*a*a*a*a*a*\\(a*\\)\\1b", 'a', 80, 0, REGEX_STEP_BUDGET - 1},
     };
     for (const CPathologicalCase& c : cases) {
         const std::string strLine(c.nLength, c.cFill);
         const auto tStart = std::chrono::steady_clock::now();
         EXPECT_EQ(Search(c.pszPattern, strLine), c.nExpected) << c.pszPattern;
         const auto tElapsed = std::chrono::steady_clock::now() - tStart;
+        EXPECT_LE(RegexSteps, c.nMaxSteps) << c.pszPattern;
         const double dSeconds = std::chrono::duration<double>(tElapsed).count();
-        EXPECT_LT(dSeconds, 1.0) << c.pszPattern;
-        std::printf("%s: %.3fs\n", c.pszPattern, dSeconds);
+        EXPECT_LT(dSeconds, PATHOLOGICAL_SECONDS) << c.pszPattern;
+        std::printf("%s: %lld attempts, %.3fs\n", c.pszPattern, RegexSteps, dSeconds);
     }
+}
+
+// A line too long for any fixed table needs no budget either: without back-references the
+// match after three million a's is found, with linear work.
+TEST(RegexSearch, LongLineWithoutBackReferencesIsExact)
+{
+    const std::string strLine = std::string(3000000, 'a') + "bc";
+    ASSERT_EQ(Search("a*a*c", strLine), 1);
+    EXPECT_EQ(RegexMatchStart - strLine.c_str(), 3000001);
+    EXPECT_LE(RegexSteps, 3 * 3000000);
+    EXPECT_EQ(Search("^a*a*b", strLine), 1);
+    EXPECT_EQ(RegexMatchEnd - strLine.c_str(), 3000001);
 }
 
 // The remembered failures must not change where a match ends or what its groups hold.
