@@ -257,7 +257,7 @@ bool DecodeOneFile(calbrin::CTextInput& file, const struct stat& input, unsigned
     }
     DecodeData(file, output);
     if (output.Commit() != calbrin::OUTPUT_OK) {
-        ReportMessage("cant write " + path);
+        ReportMessage("cant write file " + dosName);
         return true;
     }
     if ((nMode & OWNER_WRITE) == 0)
@@ -479,11 +479,11 @@ bool UuencodeFile(const std::string& input, const std::string& recordedName, con
         return false;
     }
     if (!WriteEncoded(in, recordedName, out)) {
-        ReportMessage("cant read " + input);
+        ReportMessage("cant read input file");
         return false;
     }
     if (out.Commit() != calbrin::OUTPUT_OK) {
-        ReportMessage("cant write " + output);
+        ReportMessage("cant write output file");
         return false;
     }
     return true;
@@ -510,7 +510,7 @@ int UudecodeFile(const std::string& input)
     }
     // A read error is no end of the input: what was decoded before it may be cut short.
     if (file.ReadFailed()) {
-        ReportMessage("cant read " + input);
+        ReportMessage("cant read input file");
         return nFiles;
     }
     if (!bHeaderSeen)

@@ -113,6 +113,7 @@ TEST_F(Uucode, EncodeErrors)
         {"a.bin", "", "No ouput file specified"},
         {"missing.bin", "x.uue", "cant open input file"},
         {"a.bin", "nodir/x.uue", "cant create output file"},
+        {"a.bin", "/dev/full", "cant write output file"},
     };
     for (const auto& c : cases) {
         m_messages.clear();
@@ -286,10 +287,10 @@ TEST_F(Uucode, CtrlZEndsALargeInput)
 TEST_F(Uucode, ReadErrorsAreNoEndOfInput)
 {
     EXPECT_FALSE(UuencodeFile("/proc/self/mem", "m", "m.uue"));
-    EXPECT_EQ(m_messages, std::vector<std::string>{"cant read /proc/self/mem"});
+    EXPECT_EQ(m_messages, std::vector<std::string>{"cant read input file"});
     m_messages.clear();
     EXPECT_EQ(UudecodeFile("/proc/self/mem"), 0);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"cant read /proc/self/mem"});
+    EXPECT_EQ(m_messages, std::vector<std::string>{"cant read input file"});
 }
 
 TEST_F(Uucode, DecodeCannotOpenInput)
