@@ -1,0 +1,73 @@
+// The shared member helpers: format names, the status record from stat(), member names.
+#include "ostrel/base/archive_member.h"
+
+#include "platform/dos_files.h"
+
+#include <climits>
+#include <sys/stat.h>
+
+const char* ArchiveFormatName(int nFormat)
+{
+    static const char* const NAMES[] = {"cpio", "ustar", "tar"};
+    if (nFormat < FMT_CPIO || nFormat > FMT_TAR)
+        return nullptr;
+    return NAMES[nFormat];
+}
+
+bool ReadMemberStatus(const std::string& strPath, CMemberStatus& status)
+{
+    struct stat info {};
+    if (stat(strPath.c_str(), &info) != 0)
+        return false;
+    status.nDevice = static_cast<std::uint32_t>(info.st_dev);
+    status.nInode = static_cast<std::uint32_t>(info.st_ino);
+    status.nMode = static_cast<std::uint32_t>(info.st_mode);
+    status.nLinks = static_cast<std::uint32_t>(info.st_nlink);
+    status.nUid = static_cast<std::uint32_t>(info.st_uid);
+    status.nGid = static_cast<std::uint32_t>(info.st_gid);
+    status.nRdev = static_cast<std::uint32_t>(info.st_rdev);
+    status.bDirectory = S_ISDIR(info.st_mode);
+    status.nSize = status.bDirectory ? 0 : static_cast<std::uint64_t>(info.st_size);
+    status.tModified = static_cast<std::int64_t>(info.st_mtime);
+    return true;
+}
+
+std::string MakeMemberName(const std::string& strPrefix, const std::string& strName)
+{
+    if (strPrefix.empty())
+        return platform::AsciiLower(strName);
+    return platform::AsciiLower(strPrefix + "/" + strName);
+}
+
+std::string MakeRelativeMemberPath(const std::string& strName)
+{
+    std::string strResult;
+    std::size_t nStart = 0;
+    while (nStart <= strName.size()) {
+        std::size_t nEnd = strName.find('/', nStart);
+        if (nEnd == std::string::npos)
+            nEnd = strName.size();
+        std::string strPart = strName.substr(nStart, nEnd - nStart);
+        nStart = nEnd + 1;
+        if (strPart.empty() || strPart == "." || strPart == "..")
+            continue;
+        if (!strResult.empty())
+            strResult += '/';
+        strResult += strPart;
+    }
+    if (!strResult.empty() && !strName.empty() && strName.back() == '/')
+        strResult += '/';
+    return strResult;
+}
+
+bool SeekForward(std::FILE* pStream, std::uint64_t nBytes)
+{
+    // fseek takes a long; larger steps go in pieces.
+    while (nBytes > 0) {
+        std::uint64_t nStep = nBytes > static_cast<std::uint64_t>(LONG_MAX) ? LONG_MAX : nBytes;
+        if (std::fseek(pStream, static_cast<long>(nStep), SEEK_CUR) != 0)
+            return false;
+        nBytes -= nStep;
+    }
+    return true;
+}

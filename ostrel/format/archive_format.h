@@ -1,0 +1,66 @@
+// Which format an archive is, from its first 512 bytes, and the table that takes a format to its
+// member operations, so that listing, extraction and writing are written once for all three.
+#pragma once
+
+#include "ostrel/base/archive_member.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+constexpr std::size_t DETECT_BLOCK_SIZE = 512;
+
+enum DetectResult {
+    DETECT_OK,
+    DETECT_CANT_OPEN,
+    DETECT_SHORT,   // fewer than 512 bytes
+    DETECT_UNKNOWN, // no format matches the first block
+};
+
+// First match wins: "070707" at 0 is cpio, "ustar" at 257 is ustar, five zeros at 257 old tar.
+DetectResult DetectArchiveFormat(const unsigned char* pBlock, std::size_t nSize, ArchiveFormat& eFormat);
+// Reads the first block of the file and classifies it.
+DetectResult DetectArchiveFile(const std::string& strPath, ArchiveFormat& eFormat);
+// The message the program shows for a failed detection; empty for DETECT_OK.
+std::string DetectMessage(DetectResult eResult, const std::string& strPath);
+
+// A format's member operations. Every one works at the stream's current position.
+struct CFormatOps {
+    ArchiveFormat eFormat;
+    std::size_t nStreamBuffer; // the archive stream's buffer
+    // Reads the next header (and a cpio name); the stream is left at the member's data.
+    ReadResult (*ReadMember)(std::FILE* pArchive, CArchiveMember& member);
+    // Passes the data of a member whose header was read.
+    bool (*SkipData)(std::FILE* pArchive, const CArchiveMember& member);
+    // Passes one whole member from its header; false (message shown) when none is left.
+    bool (*SkipMember)(std::FILE* pArchive);
+    DataResult (*ExtractData)(std::FILE* pArchive, std::FILE* pOutput, const CArchiveMember& member);
+    // Writes a header; false when refused or failed (message shown).
+    bool (*WriteHeader)(std::FILE* pArchive, const CMemberStatus& status, const std::string& strName);
+    DataResult (*WriteData)(std::FILE* pInput, std::FILE* pArchive, std::uint64_t nSize);
+    // The end-of-archive marker.
+    bool (*WriteEnd)(std::FILE* pArchive);
+};
+
+// nullptr for a value outside ArchiveFormat; callers then show "Unknown archive type".
+const CFormatOps* FindFormatOps(int nFormat);
+
+// A binary archive stream with its format's full buffer, closed when it goes.
+class CArchiveStream {
+public:
+    CArchiveStream(const std::string& strPath, const char* pszMode, std::size_t nBuffer);
+    ~CArchiveStream();
+    CArchiveStream(const CArchiveStream&) = delete;
+    CArchiveStream& operator=(const CArchiveStream&) = delete;
+
+    std::FILE* Get() const { return m_pFile; }
+    bool IsOpen() const { return m_pFile != nullptr; }
+    // Flushes and closes; false when anything buffered could not be written.
+    bool Close();
+
+private:
+    std::unique_ptr<char[]> m_pBuffer; // outlives the stream that uses it
+    std::FILE* m_pFile = nullptr;
+};
