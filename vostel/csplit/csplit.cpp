@@ -110,7 +110,8 @@ bool CCsplitRun::Run()
 }
 
 // A line number, /re/[offset] or %re%[offset]. A pattern that does not compile is reported as an
-// invalid token, so it is never matched half-built.
+// invalid token, so it is never matched half-built. The offset follows the delimiter that ended
+// the pattern: read after the first delimiter of the text, /x\/1/ would cut one line late.
 bool CCsplitRun::BuildCut(const std::string& strArgument, CCsplitCut& cut)
 {
     cut = CCsplitCut();
@@ -123,14 +124,13 @@ bool CCsplitRun::BuildCut(const std::string& strArgument, CCsplitCut& cut)
     cut.bPattern = true;
     cut.bSkip = cFirst == '%';
     const char* pszPattern = strArgument.c_str() + 1;
-    const char* pClose = std::strchr(pszPattern, cFirst);
-    if (pClose == nullptr ||
+    if (std::strchr(pszPattern, cFirst) == nullptr ||
         RegexCompile(pszPattern, m_aPattern, m_aPattern + sizeof m_aPattern, cFirst) == nullptr) {
         ReportMessage(CSPLIT_MSG_INVALID_TOKEN);
         return false;
     }
-    if (pClose[1] != '\0')
-        cut.nOffset = ParseCsplitNumber(pClose + 1);
+    if (*RegexPatternEnd != '\0')
+        cut.nOffset = ParseCsplitNumber(RegexPatternEnd);
     return true;
 }
 

@@ -36,6 +36,9 @@ constexpr long long REGEX_STEP_BUDGET = 1LL << 22;
 extern bool RegexAnchored;
 extern int RegexGroupsOpened;
 extern int RegexGroupsClosed;
+// The text after the delimiter (or newline) that ended the last pattern compiled; null after a
+// failure. An escaped delimiter or one inside brackets does not end a pattern.
+extern const char* RegexPatternEnd;
 extern const char* RegexGroupStart[REGEX_MAX_GROUPS];
 extern const char* RegexGroupEnd[REGEX_MAX_GROUPS];
 extern const char* RegexMatchStart;

@@ -8,6 +8,7 @@
 bool RegexAnchored = false;
 int RegexGroupsOpened = 0;
 int RegexGroupsClosed = 0;
+const char* RegexPatternEnd = nullptr;
 
 namespace {
 
@@ -71,6 +72,7 @@ unsigned char* CCompiler::Run()
         const char c = *m_pText++;
         if (c == m_cDelimiter || c == '\n') {
             *m_pOut++ = RX_END;
+            RegexPatternEnd = m_pText;
             return m_pOut;
         }
         if (c == '\0')
@@ -261,11 +263,16 @@ bool CCompiler::CompileCount()
 unsigned char* RegexCompile(const char* pszPattern, unsigned char* pBuffer,
                             unsigned char* pBufferEnd, char cDelimiter)
 {
+    RegexPatternEnd = nullptr;
     if (pszPattern == nullptr || pBuffer == nullptr || pBufferEnd <= pBuffer)
         return nullptr;
     const char cFirst = pszPattern[0];
-    if (cFirst == cDelimiter || cFirst == '\n')
-        return pBuffer[0] != 0 ? pBuffer : nullptr; // an empty pattern reuses the last one
+    if (cFirst == cDelimiter || cFirst == '\n') {
+        if (pBuffer[0] == 0)
+            return nullptr;
+        RegexPatternEnd = pszPattern + 1;
+        return pBuffer; // an empty pattern reuses the last one
+    }
     RegexAnchored = cFirst == '^';
     RegexGroupsOpened = 0;
     RegexGroupsClosed = 0;

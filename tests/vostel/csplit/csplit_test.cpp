@@ -130,6 +130,9 @@ TEST_F(CsplitTest, CutsTable)
         {"3 0 {5}", 10, {}, {{1, 2}, {3, 10}}},
         {"/^line.7$/ /fo*/", 10, {9}, {{1, 6}, {7, 8}, {9, 10}}},
         {"  3\t  5  ", 10, {}, {{1, 2}, {3, 4}, {5, 10}}},
+        // the offset follows the delimiter that ends the pattern, not an escaped or bracketed one
+        {"/[/]*fo\\/*o/+1", 10, {5}, {{1, 5}, {6, 10}}},
+        {"%f[%o]o%-1", 10, {5}, {{4, 10}}},
     };
     for (const CCutCase& c : cases) {
         for (const std::string& strName : Pieces())

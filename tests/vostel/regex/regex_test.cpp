@@ -170,8 +170,10 @@ TEST(RegexCompile, EmptyPatternReusesThePreviousExpression)
 TEST(RegexCompile, EscapedDelimiterAndNewlineEnd)
 {
     unsigned char aCode[32] = {};
-    ASSERT_NE(RegexCompile("a\\/b/rest", aCode, aCode + sizeof aCode, '/'), nullptr);
-    EXPECT_EQ(RegexSearch("a/b", aCode), 1);
+    const char* pszText = "a\\/b[/]/rest";
+    ASSERT_NE(RegexCompile(pszText, aCode, aCode + sizeof aCode, '/'), nullptr);
+    EXPECT_STREQ(RegexPatternEnd, "rest");
+    EXPECT_EQ(RegexSearch("a/b/", aCode), 1);
     ASSERT_NE(RegexCompile("ab\nzz", aCode, aCode + sizeof aCode, '%'), nullptr);
     EXPECT_EQ(RegexSearch("xab", aCode), 1);
 }
