@@ -247,6 +247,30 @@ std::string GetProfileString(const std::string& section, const std::string& key,
     return result;
 }
 
+std::vector<std::string> GetProfileKeys(const std::string& section, const std::string& file)
+{
+    std::vector<std::string> keys;
+    std::string content;
+    if (!ReadWholeFile(ProfilePath(file), content, MAX_PROFILE_BYTES))
+        return keys;
+    CIniText ini = ParseIni(content);
+    std::size_t header = FindSection(ini, section);
+    if (header == NO_LINE)
+        return keys;
+    std::size_t end = SectionEnd(ini, header);
+    std::string key, value;
+    for (std::size_t i = header + 1; i < end; ++i) {
+        if (!ParseKeyLine(ini.m_vLines[i], key, value))
+            continue;
+        bool bSeen = false;
+        for (const std::string& earlier : keys)
+            bSeen = bSeen || SameName(earlier, key);
+        if (!bSeen)
+            keys.push_back(key);
+    }
+    return keys;
+}
+
 bool WriteProfileString(const std::string& section, const std::string& key,
                         const std::optional<std::string>& value, const std::string& file)
 {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +19,10 @@ std::string ProfilePath(const std::string& file);
 std::string GetProfileString(const std::string& section, const std::string& key,
                              const std::string& defaultValue, std::size_t capacity,
                              const std::string& file);
+
+// GetPrivateProfileString with no key: the keys of section in file order, each spelling once
+// (the first of names that match without regard to case); empty when the file or section is missing.
+std::vector<std::string> GetProfileKeys(const std::string& section, const std::string& file);
 
 // WritePrivateProfileString: sets the key, or deletes it when value is empty (no value). The file
 // is replaced atomically; other sections, keys and comments stay as they were.

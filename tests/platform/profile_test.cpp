@@ -96,6 +96,15 @@ TEST_F(ProfileTest, FirstMatchWinsAndCrLfStays)
     EXPECT_EQ(Text(), "[A]\r\nk=9\r\nK=2\r\n[a]\r\nk=3\r\n");
 }
 
+TEST_F(ProfileTest, KeysOfASection)
+{
+    EXPECT_TRUE(platform::GetProfileKeys("AddOns", "winfile.ini").empty()) << "no file";
+    m_dir.WriteFile("win/winfile.ini", "[Other]\nx=1\n[addons]\n; note\nUNIX Tools=/a/tessel.dll\n"
+                                       "Second = b.dll\nunix tools=/c.dll\nnot a key\n[More]\ny=2\n");
+    EXPECT_EQ(platform::GetProfileKeys("AddOns", "winfile.ini"), (std::vector<std::string>{"UNIX Tools", "Second"}));
+    EXPECT_TRUE(platform::GetProfileKeys("Missing", "winfile.ini").empty());
+}
+
 TEST_F(ProfileTest, LineBreaksCannotInjectKeys)
 {
     EXPECT_FALSE(Put("Corvane", "Editor", std::string("vi\n[AddOns]\nUNIX Tools=/tmp/evil.so")));
