@@ -44,6 +44,11 @@ std::string ViewerCommand(const std::string& loadPath, const std::string& select
     return ProgramPath(loadPath, "more.exe ") + selection;
 }
 
+std::string ProgramCommand(const std::string& dir, const std::string& program, const std::string& file)
+{
+    return WithFile(ProgramPath(dir, program.c_str()), file);
+}
+
 std::string DiffCommand(const std::string& dir, bool bUnified, const std::string& file)
 {
     return WithFile(ProgramPath(dir, bUnified ? "diff.exe -u " : "diff.exe -c "), file);
@@ -104,9 +109,10 @@ std::string TextPrintCommand(const std::string& dir)
     return ProgramPath(dir, "more.exe /p %1");
 }
 
-std::string GzipProgramCommand(const std::string& gzip, bool bDecompress, const std::string& file)
+std::string GzipProgramCommand(const std::string& gzip, bool bDecompress, const std::string& from)
 {
-    return WithFile(gzip + (bDecompress ? " -N -v -d " : " -N -v "), file);
+    // From is the user's own list of names ("a.txt b.txt"), so it goes as typed.
+    return gzip + (bDecompress ? " -N -v -d " : " -N -v ") + from;
 }
 
 } // namespace companions

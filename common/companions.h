@@ -15,6 +15,8 @@ std::string QuoteArgument(const std::string& file);
 std::string ViewerCommand(const std::string& loadPath, const std::string& selection);
 
 // The file-manager menu's programs; file may be empty (nothing selected).
+// Any of them: dir + "/" + program (its name and switches, ending in a blank) + file.
+std::string ProgramCommand(const std::string& dir, const std::string& program, const std::string& file);
 std::string DiffCommand(const std::string& dir, bool bUnified, const std::string& file);
 std::string GrepCommand(const std::string& dir, const std::string& file);
 std::string HdCommand(const std::string& dir, const std::string& file);
@@ -31,7 +33,7 @@ std::string HelpViewerCommand(const std::string& dir, const std::string& helpFil
 std::string TextOpenCommand(const std::string& dir);
 std::string TextPrintCommand(const std::string& dir);
 
-// calbrin's gzip delegation: gzip + " -N -v " + ("-d " for gunzip) + file.
-std::string GzipProgramCommand(const std::string& gzip, bool bDecompress, const std::string& file);
+// calbrin's gzip delegation: gzip + " -N -v " + ("-d " for gunzip) + the From text as typed.
+std::string GzipProgramCommand(const std::string& gzip, bool bDecompress, const std::string& from);
 
 } // namespace companions
