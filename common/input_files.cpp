@@ -19,12 +19,21 @@ constexpr std::size_t MAX_PATTERN_CHARS = 13;
 
 enum ExpandResult { EXPAND_DONE, EXPAND_NO_MEMORY };
 
+// The 13-character limit of a DOS pattern applies to the name; a directory part before it stays
+// whole, or a path such as sub/file.txt would be cut into another name.
+std::string CutPattern(const std::string& token)
+{
+    std::size_t separator = platform::LastSeparator(token);
+    std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    return token.substr(0, nameStart + std::min(token.size() - nameStart, MAX_PATTERN_CHARS));
+}
+
 // The next pattern from cursor; cursor is null afterwards when no blank followed it.
 std::string NextPattern(const char*& cursor)
 {
     const char* blank = std::strchr(cursor, ' ');
     std::size_t length = blank != nullptr ? static_cast<std::size_t>(blank - cursor) : std::strlen(cursor);
-    std::string pattern(cursor, std::min(length, MAX_PATTERN_CHARS));
+    std::string pattern = CutPattern(std::string(cursor, length));
     if (blank == nullptr) {
         cursor = nullptr;
         return pattern;

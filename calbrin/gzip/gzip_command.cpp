@@ -1,14 +1,10 @@
 // Gzip delegation: builds the command line from the setting and starts it without a shell.
 #include "calbrin/gzip/gzip_command.h"
 
+#include "common/companions.h"
 #include "common/report.h"
 #include "common/suite_config.h"
 #include "platform/program_start.h"
-
-std::string GzipCommandLine(const std::string& setting, bool bDecompress, const std::string& from)
-{
-    return setting + " -N -v " + (bDecompress ? "-d " : "") + from;
-}
 
 bool RunGzip(bool bDecompress, const std::string& from)
 {
@@ -18,7 +14,7 @@ bool RunGzip(bool bDecompress, const std::string& from)
         return false;
     }
     // Program start splits the line into arguments itself: no shell sees the From text.
-    if (platform::StartProgram(GzipCommandLine(setting, bDecompress, from)) < 32) {
+    if (platform::StartProgram(companions::GzipProgramCommand(setting, bDecompress, from)) < 32) {
         ReportMessage("cant execute GZIP program");
         return false;
     }

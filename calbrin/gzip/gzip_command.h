@@ -4,8 +4,6 @@
 
 #include <string>
 
-// The setting, " -N -v ", "-d " when decompressing, then the From text unchanged.
-std::string GzipCommandLine(const std::string& setting, bool bDecompress, const std::string& from);
-
-// Reads the Gzip setting afresh and starts the command; false after a message.
+// Reads the Gzip setting afresh and starts the setting, " -N -v ", "-d " when decompressing,
+// then the From text unchanged; false after a message.
 bool RunGzip(bool bDecompress, const std::string& from);

@@ -31,6 +31,7 @@ TEST(CompanionsTest, CommandLines)
         {TextPrintCommand(d), "/opt/corvane/more.exe /p %1"},
         {GzipProgramCommand("gzip", false, "a.txt"), "gzip -N -v a.txt"},
         {GzipProgramCommand("gzip", true, "a.txt.gz"), "gzip -N -v -d a.txt.gz"},
+        {GzipProgramCommand("gzip", false, "a.txt b.txt"), "gzip -N -v a.txt b.txt"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.strActual, c.pszExpected);

@@ -21,6 +21,7 @@ protected:
             m_dir.WriteFile(name, "x");
         std::filesystem::create_directory(m_dir.Join("sub"));
         m_dir.WriteFile("sub/inner.txt", "x");
+        m_dir.WriteFile("sub/abcdefghijklm", "x");
         mkfifo(m_dir.Join("fifo").c_str(), 0600);
         m_previous = SetMessageHandler([this](const std::string& text) { m_vMessages.push_back(text); });
     }
@@ -57,6 +58,9 @@ TEST_F(InputFilesTest, PatternsKeepOrderAndEachIsSorted)
         {"abcdefghijklmnop.txt", {"abcdefghijklm"}},
         {"b.txt", {"B.TXT", "b.txt"}},
         {"sub/*.txt", {"sub/inner.txt"}},
+        // The cut applies to the name after the directory part.
+        {"sub/inner.txt", {"sub/inner.txt"}},
+        {"sub/abcdefghijklmnop.txt", {"sub/abcdefghijklm"}},
     };
     for (const CListCase& c : cases) {
         EXPECT_EQ(ExpandInputFiles(c.pszPatterns), 1) << c.pszPatterns;
