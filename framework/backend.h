@@ -45,6 +45,7 @@ public:
     virtual void FrameDestroyed(CFrameWnd& frame) {}
     // The frame's toolbar or status bar was shown or hidden.
     virtual void FrameBarsChanged(CFrameWnd& frame) {}
+    virtual void FrameMenuChanged(CFrameWnd& frame) {}
     // A command was posted; the backend runs frame.RunPostedCommands() soon.
     virtual void CommandPosted(CFrameWnd& frame) {}
     // The view's text was replaced or its list refilled.

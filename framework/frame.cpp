@@ -136,16 +136,35 @@ CCmdUI CFrameWnd::GetCommandState(int nId)
     return state;
 }
 
+namespace {
+
+bool PopupOffers(const CMenuPopupTemplate& popup, int nId, int nDepth)
+{
+    if (nDepth > MENU_MAX_DEPTH)
+        return false;
+    for (const CMenuItemTemplate& item : popup.items) {
+        if (item.pSubmenu != nullptr ? PopupOffers(*item.pSubmenu, nId, nDepth + 1) : item.nId == nId)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void CFrameWnd::SetMenu(const CMenuTemplate* pMenu)
+{
+    m_pMenu = pMenu;
+    GetBackend().FrameMenuChanged(*this);
+}
+
 bool CFrameWnd::OffersCommand(int nId) const
 {
     if (nId == ID_SEPARATOR)
         return false;
     if (m_pMenu != nullptr) {
         for (const CMenuPopupTemplate& popup : m_pMenu->popups) {
-            for (const CMenuItemTemplate& item : popup.items) {
-                if (item.nId == nId)
-                    return true;
-            }
+            if (PopupOffers(popup, nId, 1))
+                return true;
         }
     }
     if (m_pAccelerators != nullptr) {

@@ -57,8 +57,10 @@ public:
     bool HasPostedCommands() const { return !m_posted.empty(); }
     // Enable and check state; a command nobody handles is disabled.
     CCmdUI GetCommandState(int nId);
-    // True when the menu, the accelerators or the toolbar offer the command.
+    // True when the menu (submenus included), the accelerators or the toolbar offer the command.
     bool OffersCommand(int nId) const;
+    // Replaces the menu bar (null: none); the window shows the new one at once.
+    void SetMenu(const CMenuTemplate* pMenu);
 
     // Caption from the application title and the active document's title.
     void OnUpdateFrameTitle();

@@ -93,12 +93,17 @@ struct CDialogTemplate {
     std::vector<CControlTemplate> controls{};
 };
 
-// Menus: a bar of popups; an item with id ID_SEPARATOR (and no text) is a separator. A '&' marks the
-// mnemonic and "\t" separates the accelerator text.
+// Menus: a bar of popups; an item with id ID_SEPARATOR (and no text and no submenu) is a separator,
+// an item with a submenu opens that popup. A '&' marks the mnemonic and "\t" separates the
+// accelerator text.
+struct CMenuPopupTemplate;
 struct CMenuItemTemplate {
     const char* pszText = nullptr;
     int nId = ID_SEPARATOR;
+    const CMenuPopupTemplate* pSubmenu = nullptr; // must outlive the frame that shows it
 };
+// Submenus deeper than this are not followed (a table that names itself cannot loop).
+inline constexpr int MENU_MAX_DEPTH = 8;
 struct CMenuPopupTemplate {
     const char* pszText = "";
     std::vector<CMenuItemTemplate> items{};

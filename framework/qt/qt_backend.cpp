@@ -329,6 +329,11 @@ void CQtBackend::FrameBarsChanged(CFrameWnd& frame)
     SyncFrameBars(frame);
 }
 
+void CQtBackend::FrameMenuChanged(CFrameWnd& frame)
+{
+    RebuildFrameMenu(frame);
+}
+
 void CQtBackend::CommandPosted(CFrameWnd& frame)
 {
     QMainWindow* window = FrameWindowOf(frame);

@@ -37,6 +37,7 @@ public:
     void FrameCaptionChanged(CFrameWnd& frame) override;
     void FrameDestroyed(CFrameWnd& frame) override;
     void FrameBarsChanged(CFrameWnd& frame) override;
+    void FrameMenuChanged(CFrameWnd& frame) override;
     void CommandPosted(CFrameWnd& frame) override;
     void ViewChanged(CView& view) override;
     void ViewSelectionChanged(CView& view) override;
@@ -68,6 +69,7 @@ QMainWindow* BuildFrameWindow(CFrameWnd& frame);
 void SyncFrameView(CFrameWnd& frame);
 void SyncFrameViewSelection(CFrameWnd& frame);
 void SyncFrameBars(CFrameWnd& frame);
+void RebuildFrameMenu(CFrameWnd& frame);
 QMainWindow* FrameWindowOf(CFrameWnd& frame);
 // The edit view's text as shown (CR LF shown as one line break).
 std::string DisplayedViewText(CFrameWnd& frame);

@@ -177,19 +177,32 @@ QAction* ActionFor(CFrameWnd& frame, CQtFramePeer& peer, int nId, const char* ps
     return action;
 }
 
+void AddMenuItems(CFrameWnd& frame, CQtFramePeer& peer, QMenu* menu, const CMenuPopupTemplate& popup,
+                  int nDepth)
+{
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [&frame] { UpdateActions(frame); });
+    for (const CMenuItemTemplate& item : popup.items) {
+        if (item.pSubmenu != nullptr) {
+            if (nDepth < MENU_MAX_DEPTH)
+                AddMenuItems(frame, peer, menu->addMenu(FromUtf8(item.pszText ? item.pszText : "")),
+                             *item.pSubmenu, nDepth + 1);
+        } else if (item.nId == ID_SEPARATOR) {
+            menu->addSeparator();
+        } else {
+            menu->addAction(ActionFor(frame, peer, item.nId, item.pszText));
+        }
+    }
+}
+
 void BuildMenu(CFrameWnd& frame, CQtFramePeer& peer)
 {
-    if (frame.m_pMenu == nullptr)
-        return;
-    for (const CMenuPopupTemplate& popup : frame.m_pMenu->popups) {
-        QMenu* menu = peer.m_pWindow->menuBar()->addMenu(FromUtf8(popup.pszText ? popup.pszText : ""));
-        for (const CMenuItemTemplate& item : popup.items) {
-            if (item.nId == ID_SEPARATOR)
-                menu->addSeparator();
-            else
-                menu->addAction(ActionFor(frame, peer, item.nId, item.pszText));
-        }
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [&frame] { UpdateActions(frame); });
+    QMenuBar* bar = peer.m_pWindow->menuBar();
+    bar->clear();
+    for (QMenu* old : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        old->deleteLater();
+    if (frame.m_pMenu != nullptr) {
+        for (const CMenuPopupTemplate& popup : frame.m_pMenu->popups)
+            AddMenuItems(frame, peer, bar->addMenu(FromUtf8(popup.pszText ? popup.pszText : "")), popup, 1);
     }
     if (frame.m_pAccelerators != nullptr) {
         for (const CAcceleratorTemplate& key : frame.m_pAccelerators->keys)
@@ -388,6 +401,12 @@ void SyncFrameBars(CFrameWnd& frame)
         peer->m_pWindow->statusBar()->showMessage(FromUtf8(frame.m_pStatusBar->GetPaneText(0)));
     }
     UpdateActions(frame);
+}
+
+void RebuildFrameMenu(CFrameWnd& frame)
+{
+    if (CQtFramePeer* peer = FramePeerOf(frame))
+        BuildMenu(frame, *peer);
 }
 
 std::string DisplayedViewText(CFrameWnd& frame)

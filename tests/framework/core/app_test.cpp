@@ -16,6 +16,10 @@ constexpr int ID_TEST_ASK = 40002;    // asks a question from the view
 constexpr int ID_TEST_UNHANDLED = 40003;
 constexpr int ID_TEST_RETITLE = 40004; // sets the title twice
 constexpr int ID_TEST_SAMETITLE = 40005; // sets another title and the old one back
+constexpr int ID_TEST_NESTED = 40006;    // only in a submenu of a submenu
+
+const CMenuPopupTemplate kDeepPopup = {"&Deeper", {{"&Nested", ID_TEST_NESTED}}};
+const CMenuPopupTemplate kMorePopup = {"&More", {{"&Deeper", ID_SEPARATOR, &kDeepPopup}}};
 
 const CResourceTable kAppResources = {
     .dialogs = {{.nId = 600, .pszCaption = "", .cx = 200, .cy = 100, .nStyle = DLG_CHILD,
@@ -29,6 +33,7 @@ const CResourceTable kAppResources = {
                   {"&Nobody", ID_TEST_UNHANDLED},
                   {"&Retitle", ID_TEST_RETITLE},
                   {"&Same title", ID_TEST_SAMETITLE},
+                  {"&More", ID_SEPARATOR, &kMorePopup},
                   {},
                   {"E&xit", ID_APP_EXIT}}},
                 {"&Edit", {{"&Copy\tCtrl+C", ID_EDIT_COPY}}}}}},
@@ -58,6 +63,7 @@ public:
             {ID_TEST_SWITCH, &CTestDoc::OnSwitch},
             {ID_TEST_RETITLE, &CTestDoc::OnRetitle},
             {ID_TEST_SAMETITLE, &CTestDoc::OnSameTitle},
+            {ID_TEST_NESTED, &CTestDoc::OnNested},
         };
         return DispatchCommand<CTestDoc>(this, kCommands, nId, pCmdUI);
     }
@@ -73,6 +79,7 @@ public:
         SetTitle("NULL");
         SetTitle("[No Archive]");
     }
+    void OnNested() { AfxMessageBox("nested"); }
     void OnSameTitle()
     {
         std::string title = GetTitle();
@@ -226,6 +233,25 @@ TEST_F(CAppTest, CaptionIsWrittenOnceTheCommandIsDone)
     EXPECT_EQ(transcript.substr(first), "title\tTest App - first\n"
                                         "view\tresult for first\\r\\nsecond line\\r\\n\n"
                                         "title\tTest App - [No Archive]\n");
+}
+
+TEST_F(CAppTest, CommandsInSubmenusAreOffered)
+{
+    CTestApp app;
+    EXPECT_EQ(Run(app, std::string(kDialogOk) + "menu 40006\n"), 0);
+    EXPECT_EQ(m_lines.back(), "message\tTest App\tnested\tOK");
+}
+
+TEST(CFrameMenuTest, SubmenuThatNamesItselfEnds)
+{
+    static const CMenuPopupTemplate kLoop = {"Loop", {{"again", ID_SEPARATOR, &kLoop}, {"x", 7}}};
+    static const CMenuTemplate kMenu = {9, {kLoop}};
+    CFrameWnd frame;
+    frame.SetMenu(&kMenu);
+    EXPECT_TRUE(frame.OffersCommand(7));
+    EXPECT_FALSE(frame.OffersCommand(8));
+    frame.SetMenu(nullptr);
+    EXPECT_FALSE(frame.OffersCommand(7));
 }
 
 TEST_F(CAppTest, PostedCommandRunsAfterTheCurrentOne)

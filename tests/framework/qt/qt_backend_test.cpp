@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QDialog>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QAction>
 #include <QImage>
 #include <QLabel>
@@ -27,6 +29,8 @@
 #include "framework/script/script_backend.h"
 
 namespace {
+
+const CMenuPopupTemplate kToolsPopup = {"&Tools", {{"&Copy again", ID_EDIT_COPY}}};
 
 const CResourceTable kResources = {
     .dialogs =
@@ -61,7 +65,8 @@ const CResourceTable kResources = {
     .menus = {{2,
                {{"&File", {{"&New\tCtrl+N", ID_FILE_NEW}, {}, {"E&xit", ID_APP_EXIT}}},
                 {"&Edit", {{"&Copy\tCtrl+C", ID_EDIT_COPY}}},
-                {"&View", {{"&Toolbar", ID_VIEW_TOOLBAR}, {"&Status Bar", ID_VIEW_STATUS_BAR}}}}}},
+                {"&View", {{"&Toolbar", ID_VIEW_TOOLBAR}, {"&Status Bar", ID_VIEW_STATUS_BAR},
+                           {"&Tools", ID_SEPARATOR, &kToolsPopup}}}}}},
     .accelerators = {{2, {{'N', ACCEL_CTRL, ID_FILE_NEW}, {VKEY_INSERT, ACCEL_CTRL, ID_EDIT_COPY}}}},
     .toolbars = {{2, {ID_FILE_NEW, ID_SEPARATOR, ID_EDIT_COPY, ID_APP_ABOUT}}},
     .strings = {{2, "Sample\nSample\nSAMPLE Document"}, {AFX_IDS_APP_TITLE, "Sample App"}},
@@ -329,6 +334,13 @@ TEST_F(CQtTest, MainWindowRunsCommandsFromItsMenu)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Sample App - /home/user/src");
+    QMenu* tools = nullptr;
+    for (QMenu* menu : window->menuBar()->findChildren<QMenu*>()) {
+        if (menu->title() == "&Tools")
+            tools = menu;
+    }
+    ASSERT_NE(tools, nullptr) << "a submenu of the View menu";
+    EXPECT_EQ(tools->actions().size(), 1);
     auto* view = static_cast<CEditView*>(pFrame->GetActiveView());
     EXPECT_EQ(DisplayedViewText(*pFrame).substr(0, 9), "      12 ");
     // A selection made in the widget across a line break is the model's CR LF text.
