@@ -3,7 +3,9 @@
 #include "setup/install/install.h"
 
 #include "common/suite_config.h"
+#include "platform/dos_files.h"
 #include "platform/profile.h"
+#include "platform/program_start.h"
 #include "platform/registry.h"
 #include "tests/setup/install/setup_fixture.h"
 
@@ -101,6 +103,20 @@ TEST_F(SetupInstall, InstallWritesTheDirectoryAsReadersFindIt)
     EXPECT_EQ(config::ExtensionLoadPath(), "/opt/corvane");
     EXPECT_EQ(config::ViewerLoadPath(), "/opt/corvane");
     EXPECT_EQ(AddOn(), "/opt/corvane/tessel.dll");
+}
+
+// The entry keeps the name tessel.dll; the host finds the library built beside it (lib*.so first),
+// also when the folder has upper-case letters that the dialog lower-cased.
+TEST_F(SetupInstall, FileManagerEntryLeadsToTheBuiltLibrary)
+{
+    std::string folder = m_strDir + "/Suite";
+    std::filesystem::create_directory(folder);
+    WriteBytes(folder + "/libtessel.so", "");
+    WriteBytes(folder + "/tessel.so", "");
+    ASSERT_TRUE(InstallSuite(ReadSetupChoices(folder + "/setup.html")));
+    std::string entry = AddOn();
+    EXPECT_EQ(entry, platform::AsciiLower(folder) + "/tessel.dll");
+    EXPECT_EQ(platform::FindProgramFile(entry), folder + "/libtessel.so");
 }
 
 TEST_F(SetupInstall, WithoutOptionsOnlyTheDirectoryAndGivenPrograms)
