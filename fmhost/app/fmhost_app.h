@@ -1,0 +1,83 @@
+// fmhost, the stand-in for the desktop's file manager: one window listing a directory, a menu bar
+// with the host's File popup and each extension's popups, and the extension requests answered
+// from the listing's selection.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fmhost/core/addon_host.h"
+#include "framework/framework.h"
+
+class CFmHostApp : public CWinApp, public CSelectionSource, public CHostMessages {
+public:
+    bool InitInstance() override;
+    int ExitInstance() override;
+    bool OnCmdMsg(int nId, CCmdUI* pCmdUI) override;
+
+    std::string ListedDirectory() const override;
+    std::vector<std::string> SelectedPaths() const override;
+    int ShowMessage(const char* pszCaption, const std::string& text, unsigned nType) override;
+
+private:
+    void BuildMenuBar();
+
+    std::unique_ptr<CAddOnHost> m_pHost;
+    std::vector<CBarPopup> m_bar;          // the texts the menu below points into
+    CResourceTable m_menuTable;
+};
+
+class CFmHostDoc : public CDocument {
+public:
+    // The command line's path, else the current directory.
+    bool OnNewDocument() override;
+    // A directory is listed; a file is listed in its directory and selected.
+    bool OnOpenDocument(const std::string& path) override;
+
+    std::string m_strDirectory;
+    std::string m_strSelectName; // selected once the listing is filled
+};
+
+class CFmHostView : public CFormView {
+public:
+    CFmHostView();
+    bool OnCreate() override;
+    void OnInitialUpdate() override;
+    bool OnCmdMsg(int nId, CCmdUI* pCmdUI) override;
+    bool OnNotify(int nId, NotifyCode nCode) override;
+
+    std::vector<std::string> SelectedPaths() const;
+    // Lists dir (false when it cannot be entered; the listing stays).
+    bool ChangeDirectory(const std::string& dir);
+
+    void OnSelectFiles();
+    void OnRefresh();
+
+private:
+    CFmHostDoc* Doc() const { return static_cast<CFmHostDoc*>(GetDocument()); }
+    void Refill();
+    void OnDblClkListing();
+
+    CListBox m_listing;
+};
+
+class CMainFrame : public CFrameWnd {};
+
+// File > Select Files: the listing again, several entries can be picked; a double-clicked
+// "[name]" enters that directory.
+class CSelectFilesDlg : public CDialog {
+public:
+    explicit CSelectFilesDlg(CFmHostView& view);
+    bool OnInitDialog() override;
+    void OnOK() override;
+    bool OnNotify(int nId, NotifyCode nCode) override;
+
+    std::vector<std::string> m_selected; // the entries picked, after OK
+
+private:
+    void Fill();
+
+    CFmHostView& m_view;
+    CListBox m_list;
+};
