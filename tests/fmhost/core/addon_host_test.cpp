@@ -1,0 +1,122 @@
+// The host with the built extension library: [AddOns] entries loaded in order (the bad ones
+// passed over), each extension's popups on the bar with its own command range, commands passed
+// on with the selection answered from the source, and the request answers themselves.
+#include "fmhost/core/addon_host.h"
+
+#include "platform/program_start.h"
+#include "tests/platform/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string LIBRARY_DLL = std::string(CORVANE_BINARY_DIR) + "/bin/tessel.dll";
+
+class CFakeSource : public CSelectionSource, public CHostMessages {
+public:
+    std::string ListedDirectory() const override { return m_strDirectory; }
+    std::vector<std::string> SelectedPaths() const override { return m_selected; }
+    int ShowMessage(const char* pszCaption, const std::string& text, unsigned nType) override
+    {
+        m_messages.push_back(std::string(pszCaption ? pszCaption : "(none)") + "|" + text + "|" + std::to_string(nType));
+        return 1;
+    }
+
+    std::string m_strDirectory;
+    std::vector<std::string> m_selected;
+    std::vector<std::string> m_messages;
+};
+
+class AddOnHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir.WriteFile("docs/a.txt", "a");
+        m_source.m_strDirectory = m_dir.Join("docs");
+        platform::SetProgramStartObserver([this](const std::string& line, int) { m_starts.push_back(line); });
+    }
+    void TearDown() override { platform::SetProgramStartObserver(nullptr); }
+
+    CTempDir m_dir;
+    CScopedEnv m_windir{"CORVANE_WINDIR", m_dir.Join("win")};
+    CScopedEnv m_exec{"CORVANE_EXEC", "record"};
+    CScopedChdir m_cwd{m_dir.Path()};
+    CFakeSource m_source;
+    std::vector<std::string> m_starts;
+};
+
+TEST_F(AddOnHost, LoadsTheAddOnsEntriesInOrderAndPassesOverBadOnes)
+{
+    m_dir.WriteFile("lib/notalib.so", "not a library");
+    m_dir.WriteFile("win/winfile.ini", "[AddOns]\nMissing=" + m_dir.Join("lib/none.dll") + "\nBroken=" +
+                                           m_dir.Join("lib/notalib.so") + "\nUNIX Tools=" + LIBRARY_DLL +
+                                           "\nEmpty=\n");
+    CAddOnHost host(m_source, m_source);
+    EXPECT_EQ(host.LoadAddOns(), 1);
+    std::vector<CBarPopup> bar = host.MenuBar();
+    ASSERT_EQ(bar.size(), 4u);
+    EXPECT_EQ(bar[0].m_strText, "&Corvane");
+    EXPECT_EQ(bar[1].m_strText, "Ma&n...");
+    EXPECT_EQ(bar[2].m_strText, "e&Xchange...");
+    EXPECT_EQ(bar[3].m_strText, "&Filters...");
+    EXPECT_EQ(bar[0].m_items.front().m_strText, "&Cmp...");
+    EXPECT_EQ(bar[0].m_items.front().m_nId, 1001);
+    EXPECT_EQ(bar[3].m_items[6].m_nId, 1038);
+    for (int nId : {1001, 1051, 1099})
+        EXPECT_TRUE(host.OwnsCommand(nId)) << nId;
+    for (int nId : {1000, 1100, 32771})
+        EXPECT_FALSE(host.OwnsCommand(nId)) << nId;
+}
+
+TEST_F(AddOnHost, CommandsReachTheExtensionWithTheSelection)
+{
+    CAddOnHost host(m_source, m_source);
+    ASSERT_TRUE(host.LoadAddOn(LIBRARY_DLL));
+    EXPECT_TRUE(host.RunCommand(1001));
+    m_source.m_selected = {m_dir.Join("docs/a.txt")};
+    EXPECT_TRUE(host.RunCommand(1015));
+    EXPECT_TRUE(host.RunCommand(1018));
+    m_source.m_selected.push_back(m_dir.Join("docs"));
+    EXPECT_TRUE(host.RunCommand(1044));
+    EXPECT_FALSE(host.RunCommand(1100));
+    EXPECT_EQ(m_starts, (std::vector<std::string>{"c:/corvane/diff.exe -c ",
+                                                  "c:/corvane/vostel.exe -w " + m_dir.Join("docs/a.txt")}));
+    ASSERT_EQ(m_source.m_messages.size(), 2u);
+    EXPECT_EQ(m_source.m_messages[0], "UNIX Tools for Windows|        Corvane Version 1.5\r\n|64");
+    EXPECT_EQ(m_source.m_messages[1].substr(0, 23), "Corvane File Selection|");
+}
+
+TEST_F(AddOnHost, EachExtensionGetsItsOwnRangeUpToTheLimit)
+{
+    CAddOnHost host(m_source, m_source);
+    for (int i = 0; i < CAddOnHost::MAX_ADDONS; ++i)
+        ASSERT_TRUE(host.LoadAddOn(LIBRARY_DLL)) << i;
+    EXPECT_FALSE(host.LoadAddOn(LIBRARY_DLL));
+    EXPECT_EQ(host.AddOnCount(), CAddOnHost::MAX_ADDONS);
+    std::vector<CBarPopup> bar = host.MenuBar();
+    ASSERT_EQ(bar.size(), 4u * CAddOnHost::MAX_ADDONS);
+    EXPECT_EQ(bar[4].m_items.back().m_nId, 1118);
+    m_source.m_selected = {m_dir.Join("docs/a.txt")};
+    host.RunCommand(1915);
+    EXPECT_EQ(m_starts, std::vector<std::string>{"c:/corvane/vostel.exe -w " + m_dir.Join("docs/a.txt")});
+}
+
+TEST_F(AddOnHost, RequestAnswers)
+{
+    CAddOnHost host(m_source, m_source);
+    m_source.m_selected = {m_dir.Join("docs/a.txt"), m_dir.Join("docs/missing")};
+    EXPECT_EQ(host.AnswerMessage(FM_GETSELCOUNT, 0, 0), 2);
+    FMS_GETFILESEL file{};
+    EXPECT_EQ(host.AnswerMessage(FM_GETFILESEL, 0, reinterpret_cast<std::intptr_t>(&file)), 0);
+    EXPECT_STREQ(file.szName, m_dir.Join("docs/a.txt").c_str());
+    EXPECT_NE(host.AnswerMessage(FM_GETFILESEL, 1, reinterpret_cast<std::intptr_t>(&file)), 0) << "gone meanwhile";
+    EXPECT_NE(host.AnswerMessage(FM_GETFILESEL, 2, reinterpret_cast<std::intptr_t>(&file)), 0);
+    EXPECT_EQ(file.szName[0], '\0');
+    FMS_GETDRIVEINFO drive{};
+    host.AnswerMessage(FM_GETDRIVEINFO, 0, reinterpret_cast<std::intptr_t>(&drive));
+    EXPECT_STREQ(drive.szPath, m_dir.Join("docs").c_str());
+    EXPECT_EQ(host.AnswerMessage(0x603, 0, 0), 0);
+    EXPECT_EQ(host.AnswerMessage(FM_GETFILESEL, 0, 0), 0) << "no record, nothing written";
+}
+
+} // namespace
