@@ -56,6 +56,8 @@ struct CElement {
     unsigned char nOperand = 0;       // the character, or the group index
     const unsigned char* pBits = nullptr;
     std::ptrdiff_t nBitsOffset = 0;   // of pBits in the compiled form
+    std::size_t nCodeAt = 0;          // its code in the compiled form (after any skipped codes)
+    std::size_t nSpanTo = 0;          // and the end of its operands
     bool bRepeat = false;
     int nMin = 0;
     int nMax = -1;                    // -1: no upper bound
@@ -63,7 +65,8 @@ struct CElement {
     unsigned nStartMask = 0;          // groups whose start (end) the rest after this repeated
     unsigned nEndMask = 0;            // element reads through a later back-reference
     long nRunFrom = -1;               // cached run: every position in [from, to) matches,
-    long nRunTo = -1;                 // to does not
+    long nRunTo = -1;                 // to does not; valid in the search of nRunGeneration
+    unsigned nRunGeneration = 0;
 };
 
 // Operand bytes after each code, and what the code decodes to. Unknown codes are skipped.
@@ -116,11 +119,13 @@ public:
     bool Prepare(const unsigned char* pCode, const char* pBase);
     bool MatchAt(long nPosition);
     long Length();
-    // The characters of the leading plain RX_CHAR elements, zero-terminated.
-    const char* Literal() const { return m_strLiteral.c_str(); }
+    // The characters of the leading plain RX_CHAR elements.
+    const std::string& Literal() const { return m_strLiteral; }
     // The first position from nPosition on (up to the terminating zero) where a match may
     // begin, judged by the character the first element needs; -1 when there is none.
     long NextStart(long nPosition) const;
+    // As NextStart, passing over starts whose first run is shorter than its minimum.
+    long NextCandidate(long nPosition) const;
     long long Steps() const { return m_nSteps; }
 
 private:
@@ -147,7 +152,9 @@ private:
 
     std::vector<CElement> m_vElements;
     std::vector<unsigned char> m_vCode; // the bytes m_vElements were decoded from
+    const unsigned char* m_pDecodedAt = nullptr; // where they were last seen
     bool m_aStart[256] = {};            // a match may begin with this character
+    long m_nFirstMinimum = 0;           // characters of m_aStart a match needs at its start
     std::string m_strLiteral;
     std::vector<CCaptureEntry> m_vCaptureFailures; // open addressing, entries of older searches stale
     unsigned m_nGeneration = 0;
@@ -168,13 +175,26 @@ private:
 // elements, so a search over many lines decodes once.
 bool CMatcher::IsDecoded(const unsigned char* pCode) const
 {
-    // byte by byte: a shorter form ends at its RX_END, and nothing past the first difference
-    // may be read
+    // byte by byte, a class's bitmap at once: a shorter form ends at its RX_END, and nothing past
+    // the first difference may be read; once a code byte is equal, so are its operands' sizes
     if (m_vCode.empty())
         return false;
-    for (std::size_t n = 0; n < m_vCode.size(); ++n) {
-        if (pCode[n] != m_vCode[n])
-            return false;
+    const unsigned char* pOld = m_vCode.data(); // a local: the caller's bytes may alias members
+    std::size_t n = 0;
+    for (const CElement& element : m_vElements) {
+        for (; n <= element.nCodeAt; ++n) {
+            if (pCode[n] != pOld[n])
+                return false;
+        }
+        if (element.nKind == ELEM_CLASS) {
+            if (std::memcmp(pCode + n, pOld + n, REGEX_CLASS_BYTES) != 0)
+                return false;
+            n += REGEX_CLASS_BYTES;
+        }
+        for (; n < element.nSpanTo; ++n) {
+            if (pCode[n] != pOld[n])
+                return false;
+        }
     }
     return true;
 }
@@ -183,12 +203,13 @@ bool CMatcher::Decode(const unsigned char* pCode)
 {
     if (IsDecoded(pCode)) {
         for (CElement& element : m_vElements) {
-            element.nRunFrom = element.nRunTo = -1;
-            if (element.nKind == ELEM_CLASS)
+            if (pCode != m_pDecodedAt && element.nKind == ELEM_CLASS)
                 element.pBits = pCode + element.nBitsOffset;
         }
+        m_pDecodedAt = pCode;
         return true;
     }
+    m_pDecodedAt = pCode;
     const unsigned char* pStart = pCode;
     m_vCode.clear();
     m_vElements.clear();
@@ -202,6 +223,7 @@ bool CMatcher::Decode(const unsigned char* pCode)
             continue;
         }
         CElement element;
+        element.nCodeAt = static_cast<std::size_t>(pCode - pStart);
         element.nKind = pInfo->nKind;
         element.bRepeat = pInfo->bStar || pInfo->bRange;
         const unsigned char* pOperand = pCode + 1;
@@ -219,6 +241,7 @@ bool CMatcher::Decode(const unsigned char* pCode)
                 element.nMax = element.nMin;
             pCode += 2;
         }
+        element.nSpanTo = static_cast<std::size_t>(pCode - pStart);
         const bool bGroup = element.nKind == ELEM_GROUP_OPEN || element.nKind == ELEM_GROUP_CLOSE ||
                             element.nKind == ELEM_BACKREF;
         if (bGroup && element.nOperand >= REGEX_MAX_GROUPS)
@@ -247,6 +270,8 @@ bool CMatcher::Prepare(const unsigned char* pCode, const char* pBase)
     m_bMemoReady = false;
     if (++m_nGeneration == 0) { // entries of the first generations could look current again
         m_vCaptureFailures.clear();
+        for (CElement& element : m_vElements)
+            element.nRunGeneration = 0;
         m_nGeneration = 1;
     }
     m_nFailuresBeforeMemo = REGEX_FAILURES_BEFORE_MEMO;
@@ -308,6 +333,7 @@ void CMatcher::BuildStartTable()
         ++nFirst;
     const CElement& first = m_vElements[nFirst];
     const bool bNeedsCharacter = first.nKind <= ELEM_CLASS && (!first.bRepeat || first.nMin > 0);
+    m_nFirstMinimum = bNeedsCharacter && first.bRepeat ? first.nMin : 0;
     for (int c = 0; c < 256; ++c)
         m_aStart[c] = !bNeedsCharacter || MatchesCharacter(first, static_cast<unsigned char>(c));
 }
@@ -320,6 +346,23 @@ long CMatcher::NextStart(long nPosition) const
             return nPosition;
     }
     return m_aStart[0] ? nPosition : -1;
+}
+
+// A run of the first element shorter than its minimum fails wherever in it the match would
+// begin, so the first candidate is where a long enough run starts. The run is counted without a
+// branch per character: characters of the element's set are often frequent and unpredictable.
+long CMatcher::NextCandidate(long nPosition) const
+{
+    if (m_nFirstMinimum <= 1)
+        return NextStart(nPosition);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(m_pBase);
+    long nRun = 0;
+    for (; p[nPosition] != 0; ++nPosition) {
+        nRun = (nRun + 1) * static_cast<long>(m_aStart[p[nPosition]]);
+        if (nRun == m_nFirstMinimum)
+            return nPosition - nRun + 1;
+    }
+    return -1; // the end is not in m_aStart, so no match begins there
 }
 
 bool CMatcher::MatchesCharacter(const CElement& element, unsigned char c) const
@@ -391,6 +434,10 @@ long CMatcher::RunEnd(CElement& element, long nPosition)
 {
     if (element.nKind == ELEM_ANY)
         return Length();
+    if (element.nRunGeneration != m_nGeneration) { // cached for another line
+        element.nRunGeneration = m_nGeneration;
+        element.nRunFrom = element.nRunTo = -1;
+    }
     if (element.nRunFrom >= 0 && nPosition >= element.nRunFrom && nPosition <= element.nRunTo)
         return element.nRunTo;
     long nEnd = nPosition;
@@ -591,9 +638,9 @@ bool SearchLine(CMatcher& matcher, const char* pszLine, const unsigned char* pCo
     }
     if (pCode[0] == RX_CHAR) {
         // only where the leading plain characters stand can a match begin
-        const char* pszLiteral = matcher.Literal();
-        for (const char* p = std::strstr(pszLine, pszLiteral); p != nullptr;
-             p = std::strstr(p + 1, pszLiteral)) {
+        const std::string& strLiteral = matcher.Literal();
+        for (const char* p = std::strstr(pszLine, strLiteral.c_str()); p != nullptr;
+             p = std::strstr(p + 1, strLiteral.c_str())) {
             if (matcher.MatchAt(p - pszLine)) {
                 RegexMatchStart = p;
                 return true;
@@ -601,7 +648,8 @@ bool SearchLine(CMatcher& matcher, const char* pszLine, const unsigned char* pCo
         }
         return false;
     }
-    for (long n = matcher.NextStart(0); n >= 0; n = pszLine[n] == '\0' ? -1 : matcher.NextStart(n + 1)) {
+    for (long n = matcher.NextCandidate(0); n >= 0;
+         n = pszLine[n] == '\0' ? -1 : matcher.NextCandidate(n + 1)) {
         if (matcher.MatchAt(n)) {
             RegexMatchStart = pszLine + n;
             return true;

@@ -234,6 +234,15 @@ TEST(RegexSearch, MatchPositionsAreLeftmostAndGreedy)
     EXPECT_EQ(RegexMatchStart - pszLine, 2);
     EXPECT_EQ(RegexMatchEnd - pszLine, 5);
 
+    // starts inside a run too short for the count are passed over, the later ones in a long
+    // enough run are still tried
+    CCompiled n = Compile("[0-9]\\{3\\}x");
+    ASSERT_TRUE(n.bOk);
+    const char* pszDigits = "12 1234x";
+    ASSERT_EQ(RegexSearch(pszDigits, n.aCode), 1);
+    EXPECT_EQ(RegexMatchStart - pszDigits, 4);
+    EXPECT_EQ(RegexSearch("12 12x 1x", n.aCode), 0);
+
     CCompiled g = Compile("\\(a*\\)\\(a*\\)b");
     ASSERT_TRUE(g.bOk);
     const char* pszGroups = "aaab";
