@@ -223,7 +223,16 @@ bool CCsplitRun::CopyPiece(std::int64_t nCutLine, bool bSkip, bool& bEnded)
         if (!bSkip)
             piece.WriteLine(m_line);
     }
-    if (!bSkip && piece.Close() == 0) {
+    if (bSkip)
+        return true;
+    const std::uint64_t nBytes = piece.Close();
+    // A piece cut short (a full disk) is not left to pass for a whole one.
+    if (piece.Failed()) {
+        std::remove(strName.c_str());
+        ReportMessage(CSPLIT_MSG_CANT_CREATE);
+        return false;
+    }
+    if (nBytes == 0) {
         std::remove(strName.c_str());
         --m_nNextPiece; // the next piece takes this number
     }

@@ -154,6 +154,7 @@ bool CPieceOutput::Create(const std::string& strPath)
 {
     m_file.reset(std::fopen(strPath.c_str(), "wb"));
     m_nBytes = 0;
+    m_bFailed = false;
     m_vBuffer.clear();
     m_vBuffer.reserve(OUTPUT_BLOCK);
     return static_cast<bool>(m_file);
@@ -161,8 +162,9 @@ bool CPieceOutput::Create(const std::string& strPath)
 
 void CPieceOutput::Flush()
 {
-    if (!m_vBuffer.empty())
-        std::fwrite(m_vBuffer.data(), 1, m_vBuffer.size(), m_file.get());
+    if (!m_vBuffer.empty() &&
+        std::fwrite(m_vBuffer.data(), 1, m_vBuffer.size(), m_file.get()) != m_vBuffer.size())
+        m_bFailed = true;
     m_vBuffer.clear();
 }
 
@@ -180,8 +182,10 @@ void CPieceOutput::WriteLine(const CCsplitLine& line)
 
 std::uint64_t CPieceOutput::Close()
 {
-    if (m_file)
+    if (m_file) {
         Flush();
-    m_file.reset();
+        if (std::fclose(m_file.release()) != 0)
+            m_bFailed = true;
+    }
     return m_nBytes;
 }

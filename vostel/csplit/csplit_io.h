@@ -54,6 +54,8 @@ public:
     void WriteLine(const CCsplitLine& line);
     // Closes the piece; the number of bytes it holds.
     std::uint64_t Close();
+    // A write or the close failed (a full disk): the piece is not whole.
+    bool Failed() const { return m_bFailed; }
 
 private:
     void Flush();
@@ -61,4 +63,5 @@ private:
     CFilePtr m_file;
     std::vector<char> m_vBuffer;
     std::uint64_t m_nBytes = 0;
+    bool m_bFailed = false;
 };

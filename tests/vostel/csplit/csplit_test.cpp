@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -263,6 +266,28 @@ TEST_F(CsplitTest, InputAndOutputFailures)
     EXPECT_EQ(m_vMessages, std::vector<std::string>{"Can't create output file"});
     EXPECT_EQ(ReadFile("xx1"), strBefore);
     EXPECT_EQ(ReadFile("xx0"), Expected({1, 2}, {}));
+}
+
+// A piece that cannot be written whole (here: past the file size limit, as on a full disk) is
+// reported and removed, and the run ends; the pieces before it stay.
+TEST_F(CsplitTest, WriteFailureIsReported)
+{
+    WriteLines(200, {});
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool bOk = Run("5 150");
+        const bool bReported = m_vMessages == std::vector<std::string>{"Can't create output file"};
+        _exit(!bOk && bReported ? 0 : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+    EXPECT_EQ(ReadFile("xx00"), Expected({1, 4}, {}));
+    EXPECT_EQ(Pieces(), (std::set<std::string>{"xx00"}));
 }
 
 TEST_F(CsplitTest, InputNameFoundWithoutRegardToCase)
