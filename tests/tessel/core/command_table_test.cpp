@@ -136,8 +136,9 @@ TEST(TesselCommands, EveryCommandLineForOneFileAndForNone)
         CFakeHost none;
         EXPECT_TRUE(RunMenuCommand(c.nNumber, none));
         EXPECT_EQ(none.m_chdirs, std::vector<std::string>{"/home/u/docs"}) << c.nNumber;
-        if (c.pszWithNone != nullptr)
+        if (c.pszWithNone != nullptr) {
             EXPECT_EQ(none.m_starts, std::vector<std::string>{c.pszWithNone}) << c.nNumber;
+        }
     }
     std::size_t nStarting = 0;
     for (const CMenuCommand& row : MenuCommands())
