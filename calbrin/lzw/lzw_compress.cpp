@@ -40,9 +40,11 @@ private:
     std::int32_t FindSlot(std::int32_t nKey, std::int32_t nIndex, std::int32_t& nEnt) const;
     void AddCode(std::int32_t nSlot, std::int32_t nKey);
     void PutCode(std::int32_t nCode);
+    void EndGroup();
     void FlushGroup();
     void CheckCompressionRatio();
     void ClearHashTable(std::uint32_t nSlots);
+    void GrowHashTable();
     void BuildPresence();
     const std::uint64_t* Presence() const { return m_bPresenceValid ? m_pPresence.get() : nullptr; }
 
@@ -51,6 +53,9 @@ private:
     std::uint16_t* m_pCode;
     std::int32_t m_nHashSize;
     int m_nHashShift = 0;
+    // Keys stored since the last clear, and how many the table takes before it grows.
+    std::int32_t m_nStored = 0;
+    std::int32_t m_nGrowAt = 0;
     int m_nCodeBits = 9;
     std::int32_t m_nMaxCode = 511;
     std::int32_t m_nMaxMaxCode = 1 << MAX_BITS;
@@ -61,7 +66,8 @@ private:
     std::uint64_t m_nBytesIn = 1;
     std::uint64_t m_nBytesOut = 3;
     int m_nBitOffset = 0;
-    std::uint8_t m_aCodeGroup[MAX_BITS] = {};
+    // Three spare bytes so a code is always stored as four whole bytes.
+    std::uint8_t m_aCodeGroup[MAX_BITS + 3] = {};
     // While the table is full it does not change, so a bit per possible key answers most misses
     // without walking a probe chain through a table that is nearly all occupied.
     std::unique_ptr<std::uint64_t[]> m_pPresence;
@@ -76,20 +82,64 @@ inline bool IsPresent(const std::uint64_t* pPresence, std::int32_t nKey)
     return (pPresence[nBit >> 6] >> (nBit & 63)) & 1;
 }
 
+int HashShift(std::int32_t nHashSize)
+{
+    int nDoublings = 0;
+    for (std::int64_t n = nHashSize; n < 65536; n *= 2)
+        nDoublings++;
+    return 8 - nDoublings;
+}
+
 CLzwCompressor::CLzwCompressor(CLzwSink& sink, CLzwTables& tables, std::uint32_t nHashSize)
     : m_sink(sink), m_pHash(tables.HashTable()), m_pCode(tables.CodeTable()),
       m_nHashSize(static_cast<std::int32_t>(std::clamp(nHashSize, HASH_SIZE_RULES[0].nSlots, HASH_SLOTS)))
 {
-    int nDoublings = 0;
-    for (std::int64_t n = m_nHashSize; n < 65536; n *= 2)
-        nDoublings++;
-    m_nHashShift = 8 - nDoublings;
+    m_nHashShift = HashShift(m_nHashSize);
+    m_nGrowAt = m_nHashSize == static_cast<std::int32_t>(HASH_SLOTS) ? INT32_MAX
+                                                                      : m_nHashSize / 20 * 19;
 }
 
 void CLzwCompressor::ClearHashTable(std::uint32_t nSlots)
 {
     std::memset(m_pHash, 0xFF, nSlots * sizeof(std::int32_t));
     m_bPresenceValid = false;
+    m_nStored = 0;
+}
+
+// The size class comes from the file's size before reading; an input that turns out larger (a
+// file still growing, or one whose size the system does not know) would fill the small table,
+// and every miss would then walk all of it. It moves into the full table first, every key kept,
+// so the codes are still those of a table that had room from the start.
+void CLzwCompressor::GrowHashTable()
+{
+    const std::int32_t nOldSize = m_nHashSize;
+    std::unique_ptr<std::uint64_t[]> pEntries(new (std::nothrow) std::uint64_t[nOldSize]);
+    if (!pEntries) {
+        m_nGrowAt = INT32_MAX; // slow, but the codes stay right
+        return;
+    }
+    std::int32_t nCount = 0;
+    for (std::int32_t i = 0; i < nOldSize; i++)
+        if (m_pHash[i] >= 0)
+            pEntries[nCount++] = (std::uint64_t{m_pCode[i]} << 32) | static_cast<std::uint32_t>(m_pHash[i]);
+    m_nHashSize = static_cast<std::int32_t>(HASH_SLOTS);
+    m_nHashShift = HashShift(m_nHashSize);
+    m_nGrowAt = INT32_MAX;
+    ClearHashTable(HASH_SLOTS);
+    for (std::int32_t k = 0; k < nCount; k++) {
+        const auto nKey = static_cast<std::int32_t>(pEntries[k] & 0xFFFFFFFF);
+        std::int32_t nIndex = ((nKey >> MAX_BITS) << m_nHashShift) ^ (nKey & 0xFFFF);
+        // The probe of a lookup, stopping only at a free slot: a stored key 0 is kept too.
+        const std::int32_t nStep = nIndex == 0 ? 1 : m_nHashSize - nIndex;
+        while (m_pHash[nIndex] >= 0) {
+            nIndex -= nStep;
+            if (nIndex < 0)
+                nIndex += m_nHashSize;
+        }
+        m_pHash[nIndex] = nKey;
+        m_pCode[nIndex] = static_cast<std::uint16_t>(pEntries[k] >> 32);
+    }
+    m_nStored = nCount;
 }
 
 void CLzwCompressor::BuildPresence()
@@ -109,30 +159,32 @@ void CLzwCompressor::BuildPresence()
 
 // Packs one code into the group; a full group goes out. A width change or a clear writes the
 // group at its full length, so readers skip its unused tail the same way.
-void CLzwCompressor::PutCode(std::int32_t nCode)
+inline void CLzwCompressor::PutCode(std::int32_t nCode)
 {
-    std::uint32_t nBits = static_cast<std::uint32_t>(nCode);
-    int nByte = m_nBitOffset >> 3;
-    int nShift = m_nBitOffset & 7;
-    m_aCodeGroup[nByte] = static_cast<std::uint8_t>((m_aCodeGroup[nByte] & ((1u << nShift) - 1)) |
-                                                    (nBits << nShift));
-    int nLeft = m_nCodeBits - (8 - nShift);
-    nBits >>= 8 - nShift;
-    if (nLeft >= 8) {
-        m_aCodeGroup[++nByte] = static_cast<std::uint8_t>(nBits);
-        nBits >>= 8;
-        nLeft -= 8;
-    }
-    if (nLeft > 0)
-        m_aCodeGroup[++nByte] = static_cast<std::uint8_t>(nBits);
+    // The bytes the code reaches are rewritten, the first keeping its low bits; the bytes after
+    // them keep what they held. One four-byte store does it.
+    const int nByte = m_nBitOffset >> 3;
+    const int nShift = m_nBitOffset & 7;
+    const int nSpan = (nShift + m_nCodeBits + 7) >> 3;
+    const std::uint32_t nSpanMask = (1u << (8 * nSpan)) - 1;
+    std::uint32_t nWord;
+    std::memcpy(&nWord, m_aCodeGroup + nByte, sizeof nWord);
+    nWord = (nWord & ~nSpanMask) | (nWord & ((1u << nShift) - 1)) |
+            (static_cast<std::uint32_t>(nCode) << nShift);
+    std::memcpy(m_aCodeGroup + nByte, &nWord, sizeof nWord);
     m_nBitOffset += m_nCodeBits;
     if (m_nBitOffset == m_nCodeBits * 8) {
         m_sink.Write(m_aCodeGroup, static_cast<std::size_t>(m_nCodeBits));
         m_nBytesOut += static_cast<std::uint64_t>(m_nCodeBits);
         m_nBitOffset = 0;
     }
-    if (m_nNextCode <= m_nMaxCode && !m_bClearPending)
-        return;
+    if (m_nNextCode > m_nMaxCode || m_bClearPending) [[unlikely]]
+        EndGroup();
+}
+
+// A width change or a clear: the group goes out whole and the next code starts a new one.
+void CLzwCompressor::EndGroup()
+{
     if (m_nBitOffset > 0) {
         m_sink.Write(m_aCodeGroup, static_cast<std::size_t>(m_nCodeBits));
         m_nBytesOut += static_cast<std::uint64_t>(m_nCodeBits);
@@ -209,6 +261,8 @@ void CLzwCompressor::AddCode(std::int32_t nSlot, std::int32_t nKey)
         if (nSlot >= 0) {
             m_pCode[nSlot] = static_cast<std::uint16_t>(m_nNextCode);
             m_pHash[nSlot] = nKey;
+            if (++m_nStored >= m_nGrowAt)
+                GrowHashTable();
         }
         if (++m_nNextCode == m_nMaxMaxCode)
             BuildPresence();
@@ -219,8 +273,8 @@ void CLzwCompressor::AddCode(std::int32_t nSlot, std::int32_t nKey)
 
 void CLzwCompressor::CompressBytes(CLzwSource& source, std::int32_t& nEnt)
 {
-    const std::int32_t nSize = m_nHashSize;
-    const int nShift = m_nHashShift;
+    std::int32_t nSize = m_nHashSize;
+    int nShift = m_nHashShift;
     std::int32_t nPrefix = nEnt;
     const std::uint64_t* pPresence = Presence();
     for (;;) {
@@ -253,6 +307,8 @@ void CLzwCompressor::CompressBytes(CLzwSource& source, std::int32_t& nEnt)
             nPrefix = c;
             AddCode(nIndex, nKey);
             pPresence = Presence();
+            nSize = m_nHashSize;
+            nShift = m_nHashShift;
         }
         m_nBytesIn = nBase + nAvail;
         source.Skip(nAvail);

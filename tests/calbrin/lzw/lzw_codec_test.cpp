@@ -118,6 +118,34 @@ TEST(LzwCodec, SmallTablesMatchFullTable)
     }
 }
 
+// The size class is taken from the file's size before reading; more data than that (a file that
+// grows, or one whose size the system reports as 0) must not fill the small table, which made
+// every later miss walk all of it and lost the keys it had no room for.
+TEST(LzwCodec, InputBeyondItsSizeClassMatchesFullTable)
+{
+    const CBytes inputs[] = {RandomBytes(400000, 51), TextBytes(600000, 52)};
+    for (const CBytes& input : inputs) {
+        CBytes full;
+        {
+            lzw::CLzwTables tables;
+            ASSERT_TRUE(tables.Allocate());
+            lzw::CLzwSource source(input.data(), input.size());
+            lzw::CLzwSink sink(full, SIZE_MAX);
+            lzw::LzwCompress(source, sink, tables, lzw::HASH_SLOTS);
+        }
+        for (std::uint32_t nSlots : {5003u, 18013u, 50021u}) {
+            SCOPED_TRACE(nSlots);
+            lzw::CLzwTables tables;
+            ASSERT_TRUE(tables.Allocate());
+            lzw::CLzwSource source(input.data(), input.size());
+            CBytes small;
+            lzw::CLzwSink sink(small, SIZE_MAX);
+            lzw::LzwCompress(source, sink, tables, nSlots);
+            EXPECT_TRUE(small == full);
+        }
+    }
+}
+
 // Our compressor writes 16 bits with block mode only; the reference encoder writes the rest,
 // with clears at odd places, and gzip confirms the reference streams are well formed.
 TEST(LzwCodec, DecodesEveryWidthAndMode)
