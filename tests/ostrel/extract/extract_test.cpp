@@ -1,0 +1,302 @@
+// Extraction: 8.3 name conversion and its confinement to the target, directory making, and the
+// member walk with its choices, options, questions and failures, over archives our writer made.
+#include "ostrel/extract/extract.h"
+#include "ostrel/tar/tar_format.h"
+#include "tests/ostrel/walk_fixture.h"
+
+#include <cstring>
+#include <unistd.h>
+
+using ostrel_test::CMessageRecorder;
+using ostrel_test::CWalkTest;
+
+namespace {
+
+TEST(ConvertName, EightDotThreeRelative)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"./src/main.c", "src/main.c"},
+        {"archive.tar.gz", "archive.gz"},
+        {"verylongfilename.text", "verylong.tex"},
+        {"my file.c", "myfile.c"},
+        {"/usr/include/sys/types.h", "usr/include/sys/types.h"},
+        {"a/../../b", "a/././b"},
+        {".profile", ".pro"},
+        {"docs/", "docs/"},
+        {"./", ""},
+        {".", ""},
+        {"../../etc/passwd", "./etc/passwd"},
+        {"..", ""},
+        {"a//b", "a/b"},
+        {"x/..../y", "x/./y"},
+        {"Upper/Case.TXT", "Upper/Case.TXT"},
+    };
+    for (const auto& [name, expected] : cases) {
+        std::string strName = name;
+        ConvertName(strName);
+        EXPECT_EQ(strName, expected) << name;
+    }
+}
+
+TEST(ConvertName, NoComponentLeavesTheTarget)
+{
+    const char* const hostile[] = {"../x", "a/../../../x", "/../x", "..a/..b/../c", ". ./x", ".. /x", "../",
+                                   "a/.. ./b"};
+    for (const char* pszName : hostile) {
+        std::string strName = pszName;
+        ConvertName(strName);
+        EXPECT_NE(strName.substr(0, 1), "/") << pszName;
+        std::size_t nStart = 0;
+        while (nStart <= strName.size()) {
+            std::size_t nEnd = std::min(strName.find('/', nStart), strName.size());
+            EXPECT_NE(strName.substr(nStart, nEnd - nStart), "..") << pszName << " -> " << strName;
+            nStart = nEnd + 1;
+        }
+    }
+}
+
+TEST(ShortenComponent, Table)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"readme", "readme"}, {"abcdefghijk", "abcdefgh"}, {"a.b.c.d", "a.d"}, {"x.", "x."},
+        {"..", "."},          {".", "."},                  {"a b\tc.txt", "abc.txt"}, {"", ""},
+    };
+    for (const auto& [component, expected] : cases) {
+        std::string strComponent = component;
+        ShortenComponent(strComponent);
+        EXPECT_EQ(strComponent, expected) << component;
+    }
+}
+
+class CExtract : public CWalkTest {
+protected:
+    // Extracts the given members (all when empty) of archive into the directory "out".
+    int Extract(const std::string& strArchive, ArchiveFormat eFormat, std::vector<int> vecIndices = {},
+                const CExtractOptions& options = {}, const CExtractHooks& hooks = {})
+    {
+        if (vecIndices.empty())
+            for (int i = 0; i < static_cast<int>(ListLines(strArchive, eFormat).size()); i++)
+                vecIndices.push_back(i);
+        std::filesystem::create_directories(m_dir.Join("out"));
+        CScopedChdir into(m_dir.Join("out"));
+        const CFormatOps* pOps = FindFormatOps(eFormat);
+        CArchiveStream stream(m_dir.Join(strArchive), "rb", pOps->nStreamBuffer);
+        m_nNextMember = 0;
+        return ExtractMembers(stream.Get(), eFormat, vecIndices, options, hooks, m_nNextMember);
+    }
+
+    void MakeNumberedTree(int nFiles)
+    {
+        for (int i = 0; i < nFiles; i++)
+            m_dir.WriteFile("src/f" + std::to_string(i) + ".txt", "data " + std::to_string(i));
+    }
+
+    bool Exists(const std::string& strName) { return access(m_dir.Join("out/" + strName).c_str(), F_OK) == 0; }
+
+    int m_nNextMember = 0;
+};
+
+TEST_F(CExtract, RoundTripEveryFormat)
+{
+    MakeTree({{"src/a.txt", "alpha"}, {"src/sub/", ""}, {"src/sub/deep/", ""}, {"src/sub/deep/LongFileName.text", std::string(1500, 'z')},
+              {"src/sub/empty.dat", ""}});
+    for (ArchiveFormat eFormat : {FMT_CPIO, FMT_USTAR, FMT_TAR}) {
+        std::filesystem::remove_all(m_dir.Join("out"));
+        ASSERT_EQ(WriteFrom("src", "a.arc", eFormat), 1);
+        EXPECT_EQ(Extract("a.arc", eFormat), 3) << ArchiveFormatName(eFormat);
+        EXPECT_EQ(m_dir.ReadFile("out/a.txt"), "alpha");
+        EXPECT_EQ(m_dir.ReadFile("out/sub/deep/longfile.tex"), std::string(1500, 'z'));
+        EXPECT_TRUE(Exists("sub/empty.dat"));
+        EXPECT_EQ(m_nNextMember, 5);
+    }
+}
+
+TEST_F(CExtract, SelectedMembersOnly)
+{
+    MakeNumberedTree(8);
+    for (ArchiveFormat eFormat : {FMT_CPIO, FMT_USTAR}) {
+        std::filesystem::remove_all(m_dir.Join("out"));
+        ASSERT_EQ(WriteFrom("src", "a.arc", eFormat), 1);
+        EXPECT_EQ(Extract("a.arc", eFormat, {2, 5}), 2);
+        for (int i = 0; i < 8; i++)
+            EXPECT_EQ(Exists("f" + std::to_string(i) + ".txt"), i == 2 || i == 5) << i;
+        EXPECT_EQ(m_dir.ReadFile("out/f5.txt"), "data 5");
+        EXPECT_EQ(m_nNextMember, 6) << "the rest of the archive is not read";
+    }
+}
+
+TEST_F(CExtract, Options)
+{
+    MakeTree({{"src/new.txt", "archived"}, {"src/old.txt", "archived"}, {"src/same.txt", "archived"}});
+    ostrel_test::SetFileTime(m_dir.Join("src/new.txt"), 900000000);
+    ostrel_test::SetFileTime(m_dir.Join("src/old.txt"), 800000000);
+    ostrel_test::SetFileTime(m_dir.Join("src/same.txt"), 850000000);
+    ASSERT_EQ(WriteFrom("src", "a.tar", FMT_USTAR), 1);
+    auto Reset = [&] {
+        std::filesystem::remove_all(m_dir.Join("out"));
+        MakeTree({{"out/new.txt", "mine"}, {"out/old.txt", "mine"}, {"out/same.txt", "mine"}});
+        for (const char* pszName : {"new.txt", "old.txt", "same.txt"})
+            ostrel_test::SetFileTime(m_dir.Join(std::string("out/") + pszName), 850000000);
+    };
+
+    Reset();
+    CExtractOptions noOverwrite;
+    noOverwrite.bNoOverwrite = true;
+    EXPECT_EQ(Extract("a.tar", FMT_USTAR, {}, noOverwrite), 0);
+    EXPECT_EQ(m_dir.ReadFile("out/new.txt"), "mine");
+
+    Reset();
+    CExtractOptions ignoreOlder;
+    ignoreOlder.bIgnoreOlder = true;
+    ignoreOlder.bRestoreTimes = true;
+    EXPECT_EQ(Extract("a.tar", FMT_USTAR, {}, ignoreOlder), 2);
+    EXPECT_EQ(m_dir.ReadFile("out/new.txt"), "archived");
+    EXPECT_EQ(m_dir.ReadFile("out/old.txt"), "mine");
+    EXPECT_EQ(m_dir.ReadFile("out/same.txt"), "archived") << "equal times extract";
+    struct stat info {};
+    ASSERT_EQ(stat(m_dir.Join("out/new.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtime, 900000000) << "times restored";
+}
+
+TEST_F(CExtract, Rename)
+{
+    MakeNumberedTree(4);
+    ASSERT_EQ(WriteFrom("src", "a.cpio", FMT_CPIO), 1);
+    std::vector<std::string> vecAnswers = {"renamed.txt", ".", ""};
+    std::vector<std::string> vecAsked;
+    CExtractOptions options;
+    options.bRename = true;
+    CExtractHooks hooks;
+    hooks.askRename = [&](const std::string& strFrom, std::string& strTo) {
+        vecAsked.push_back(strFrom);
+        if (vecAsked.size() > vecAnswers.size())
+            return false; // Cancel
+        strTo = vecAnswers[vecAsked.size() - 1];
+        return true;
+    };
+    EXPECT_EQ(Extract("a.cpio", FMT_CPIO, {}, options, hooks), 2);
+    EXPECT_EQ(vecAsked, (std::vector<std::string>{"f0.txt", "f1.txt", "f2.txt", "f3.txt"}));
+    EXPECT_EQ(m_dir.ReadFile("out/renamed.txt"), "data 0");
+    EXPECT_TRUE(Exists("f1.txt"));
+    EXPECT_FALSE(Exists("f0.txt"));
+    EXPECT_FALSE(Exists("f2.txt")) << "an empty name skips";
+    EXPECT_FALSE(Exists("f3.txt")) << "Cancel stops";
+}
+
+TEST_F(CExtract, ReadOnlyModes)
+{
+    MakeTree({{"src/ro.txt", "r"}, {"src/rw.txt", "w"}});
+    chmod(m_dir.Join("src/ro.txt").c_str(), 0444);
+    ASSERT_EQ(WriteFrom("src", "a.tar", FMT_TAR), 1);
+    EXPECT_EQ(Extract("a.tar", FMT_TAR), 2);
+    struct stat info {};
+    ASSERT_EQ(stat(m_dir.Join("out/ro.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0222, 0u);
+    ASSERT_EQ(stat(m_dir.Join("out/rw.txt").c_str(), &info), 0);
+    EXPECT_NE(info.st_mode & 0200, 0u);
+}
+
+// A ustar archive of hand-made headers: name, typeflag, data.
+std::string HandMade(const std::vector<std::tuple<std::string, char, std::string>>& members)
+{
+    std::string strArchive;
+    for (const auto& [strName, cType, strData] : members) {
+        CTarHeader header;
+        CMemberStatus status = ostrel_test::FileStatus(0644, strData.size(), 0);
+        EXPECT_EQ(EncodeTarHeader(status, "x", FMT_USTAR, header), TARENC_OK);
+        std::memset(header.name, 0, sizeof header.name);
+        std::memcpy(header.name, strName.data(), std::min(strName.size(), sizeof header.name));
+        header.typeflag = cType;
+        std::memset(header.chksum, ' ', sizeof header.chksum);
+        std::snprintf(header.chksum, 7, "%06o", static_cast<unsigned>(ComputeTarChecksum(header, CHECKSUM_UNSIGNED_500)));
+        strArchive += std::string(reinterpret_cast<const char*>(&header), 512) + strData +
+                      std::string(TarDataBlocks(strData.size()) * 512 - strData.size(), '\0');
+    }
+    return strArchive + std::string(1024, '\0');
+}
+
+TEST_F(CExtract, HostileAndOtherMembers)
+{
+    m_dir.WriteFile("h.tar", HandMade({{"../../escape.txt", '0', "e"},
+                                       {"/abs/olute.txt", '0', "a"},
+                                       {"link", '2', ""},
+                                       {"contig.dat", '7', std::string(700, 'c')},
+                                       {"after.txt", '0', "after"}}));
+    EXPECT_EQ(Extract("h.tar", FMT_USTAR), 3);
+    EXPECT_EQ(m_dir.ReadFile("out/escape.txt"), "e");
+    EXPECT_EQ(m_dir.ReadFile("out/abs/olute.txt"), "a");
+    EXPECT_FALSE(Exists("link"));
+    EXPECT_FALSE(Exists("contig.dat"));
+    EXPECT_EQ(m_dir.ReadFile("out/after.txt"), "after") << "data of other types is passed";
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Join("escape.txt")));
+}
+
+TEST_F(CExtract, ChecksumQuestion)
+{
+    std::string strArchive = HandMade({{"one.txt", '0', "1"}, {"two.txt", '0', "2"}, {"three.txt", '0', "3"}});
+    strArchive[148] = '7'; // first and ...
+    strArchive[2 * 1024 + 148] = '7'; // ... third header damaged
+    m_dir.WriteFile("bad.tar", strArchive);
+    const struct {
+        AnswerKind eAnswer;
+        int nFiles;
+        bool bOne, bThree;
+    } cases[] = {{ANSWER_YES, 3, true, true}, {ANSWER_NO, 1, false, false}, {ANSWER_CANCEL, 0, false, false}};
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(m_dir.Join("out"));
+        std::vector<std::string> vecAsked;
+        QuestionHandler previous = SetQuestionHandler([&](const std::string& strText, QuestionKind eKind) {
+            EXPECT_EQ(eKind, QUESTION_YESNOCANCEL);
+            vecAsked.push_back(strText);
+            return c.eAnswer;
+        });
+        EXPECT_EQ(Extract("bad.tar", FMT_USTAR), c.nFiles);
+        SetQuestionHandler(previous);
+        EXPECT_EQ(Exists("one.txt"), c.bOne);
+        EXPECT_EQ(Exists("two.txt"), c.eAnswer != ANSWER_CANCEL);
+        EXPECT_EQ(Exists("three.txt"), c.bThree);
+        ASSERT_FALSE(vecAsked.empty());
+        EXPECT_EQ(vecAsked[0], "Header checksum error for file one.txt!!!  This could indicate a media fault.  "
+                               "Select YES to extract the file anyway, NO to skip this file, or CANCEL to abandon.");
+    }
+}
+
+TEST_F(CExtract, Failures)
+{
+    MakeTree({{"src/a.txt", std::string(2000, 'a')}, {"src/b.txt", "b"}});
+    ASSERT_EQ(WriteFrom("src", "a.cpio", FMT_CPIO), 1);
+    ASSERT_EQ(WriteFrom("src", "a.tar", FMT_USTAR), 1);
+    std::string strCpio = m_dir.ReadFile("a.cpio");
+    std::string strTar = m_dir.ReadFile("a.tar");
+    m_dir.WriteFile("short.cpio", strCpio.substr(0, 76 + 6 + 1000));
+    m_dir.WriteFile("short.tar", strTar.substr(0, 512 + 1024));
+    const struct {
+        std::string strArchive;
+        ArchiveFormat eFormat;
+        std::string strMessage;
+    } cases[] = {
+        {"short.cpio", FMT_CPIO, "I/O error reading cpio file"},
+        {"short.tar", FMT_USTAR, "I/O error reading tar file"},
+    };
+    for (const auto& c : cases) {
+        CMessageRecorder recorder;
+        EXPECT_EQ(Extract(c.strArchive, c.eFormat, {0, 1}), 0);
+        EXPECT_EQ(recorder.Messages(), std::vector<std::string>{c.strMessage}) << c.strArchive;
+    }
+    {
+        CMessageRecorder recorder;
+        EXPECT_EQ(Extract("short.tar", FMT_USTAR, {2}), 0);
+        EXPECT_EQ(recorder.Messages(), std::vector<std::string>{"I/O error reading tar header"});
+    }
+    // A link in the member's place is not written through; the walk goes on.
+    std::filesystem::remove_all(m_dir.Join("out"));
+    std::filesystem::create_directories(m_dir.Join("out"));
+    ASSERT_EQ(symlink(m_dir.Join("victim").c_str(), m_dir.Join("out/a.txt").c_str()), 0);
+    CMessageRecorder recorder;
+    EXPECT_EQ(Extract("a.tar", FMT_USTAR, {0, 1}), 1);
+    EXPECT_EQ(recorder.Messages(), std::vector<std::string>{"a.txt: create file fails"});
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Join("victim")));
+    EXPECT_EQ(m_dir.ReadFile("out/b.txt"), "b");
+}
+
+} // namespace

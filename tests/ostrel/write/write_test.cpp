@@ -1,0 +1,151 @@
+// Archive writing: member order and names, patterns, Create and Append, the end marker only after
+// a complete walk, linked directories, and the peers reading what an append made.
+#include "ostrel/cpio/cpio_format.h"
+#include "ostrel/tar/tar_format.h"
+#include "platform/dos_files.h"
+#include "tests/ostrel/walk_fixture.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+using ostrel_test::CMessageRecorder;
+using ostrel_test::CWalkTest;
+
+namespace {
+
+class CWrite : public CWalkTest {};
+
+TEST_F(CWrite, FilesFirstThenEachSubdirectory)
+{
+    MakeTree({{"src/b.txt", "b"}, {"src/a.txt", "a"}, {"src/sub/", ""}, {"src/sub/c.txt", "c"},
+              {"src/README.TXT", "r"}, {"src/.hidden", "h"}, {"src/empty/", ""}});
+    ASSERT_EQ(WriteFrom("src", "a.cpio", FMT_CPIO), 1);
+    std::vector<std::string> vecLines = ListLines("a.cpio", FMT_CPIO);
+    ASSERT_GE(vecLines.size(), 3u);
+    // The files come first in the input list's order, named in lower case.
+    std::vector<std::string> vecFiles(vecLines.begin(), vecLines.begin() + 3);
+    EXPECT_LT(std::find(vecFiles.begin(), vecFiles.end(), "a.txt"), std::find(vecFiles.begin(), vecFiles.end(), "b.txt"));
+    std::sort(vecFiles.begin(), vecFiles.end());
+    EXPECT_EQ(vecFiles, (std::vector<std::string>{"a.txt", "b.txt", "readme.txt"}));
+    // Subdirectories come in the order the directory search gives them.
+    std::vector<std::string> vecRest(vecLines.begin() + 3, vecLines.end());
+    std::sort(vecRest.begin(), vecRest.end());
+    EXPECT_EQ(vecRest, (std::vector<std::string>{"empty", "sub", "sub/c.txt"}));
+    auto itSub = std::find(vecLines.begin(), vecLines.end(), "sub");
+    ASSERT_NE(itSub + 1, vecLines.end());
+    EXPECT_EQ(*(itSub + 1), "sub/c.txt");
+}
+
+TEST_F(CWrite, PatternsInTheirOrderAndNoDescent)
+{
+    MakeTree({{"src/z.c", ""}, {"src/a.h", ""}, {"src/b.c", ""}, {"src/n.txt", ""}, {"src/sub/", ""}, {"src/sub/s.c", ""}});
+    ASSERT_EQ(WriteFrom("src", "a.tar", FMT_USTAR, false, "*.c *.h", false), 1);
+    EXPECT_EQ(ListLines("a.tar", FMT_USTAR), (std::vector<std::string>{"b.c", "z.c", "a.h"}));
+    ASSERT_EQ(WriteFrom("src", "none.tar", FMT_USTAR, false, "*.none", false), 1);
+    EXPECT_EQ(m_dir.ReadFile("none.tar"), std::string(1024, '\0')) << "nothing matched: just the end";
+}
+
+TEST_F(CWrite, ExactArchiveSizes)
+{
+    MakeTree({{"src/a", ""}});
+    ASSERT_EQ(WriteFrom("src", "a.cpio", FMT_CPIO), 1);
+    EXPECT_EQ(m_dir.ReadFile("a.cpio").size(), 165u);
+    MakeTree({{"t/f", std::string(513, 'x')}});
+    ASSERT_EQ(WriteFrom("t", "f.tar", FMT_TAR), 1);
+    std::string strTar = m_dir.ReadFile("f.tar");
+    ASSERT_EQ(strTar.size(), 512u + 1024 + 1024);
+    EXPECT_EQ(strTar.substr(1536), std::string(1024, '\0'));
+}
+
+TEST_F(CWrite, AppendWritesOverTheEndMarker)
+{
+    MakeTree({{"one/a.txt", "a"}, {"one/b.txt", "b"}, {"two/c.txt", "c"}});
+    for (ArchiveFormat eFormat : {FMT_CPIO, FMT_USTAR, FMT_TAR}) {
+        ASSERT_EQ(WriteFrom("one", "x.a", eFormat), 1);
+        ASSERT_EQ(WriteFrom("two", "x.a", eFormat, true), 1);
+        EXPECT_EQ(ListLines("x.a", eFormat), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+        std::string strBytes = m_dir.ReadFile("x.a");
+        if (eFormat == FMT_CPIO) {
+            EXPECT_EQ(strBytes.find("TRAILER!!!"), strBytes.size() - 11) << "one trailer, at the end";
+        } else {
+            EXPECT_EQ(strBytes.size(), 512u * 6 + 1024);
+        }
+    }
+}
+
+TEST_F(CWrite, AppendPeersRead)
+{
+    if (std::system("command -v tar > /dev/null 2>&1 && command -v cpio > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "peers not installed";
+    MakeTree({{"one/a.txt", "a"}, {"two/c.txt", "c"}});
+    ASSERT_EQ(WriteFrom("one", "x.tar", FMT_USTAR), 1);
+    ASSERT_EQ(WriteFrom("two", "x.tar", FMT_USTAR, true), 1);
+    ASSERT_EQ(WriteFrom("one", "x.cpio", FMT_CPIO), 1);
+    ASSERT_EQ(WriteFrom("two", "x.cpio", FMT_CPIO, true), 1);
+    ASSERT_EQ(std::system(("tar -tf '" + m_dir.Join("x.tar") + "' > '" + m_dir.Join("tar.list") + "'").c_str()), 0);
+    EXPECT_EQ(m_dir.ReadFile("tar.list"), "a.txt\nc.txt\n");
+    ASSERT_EQ(std::system(("cpio -it --quiet -H odc < '" + m_dir.Join("x.cpio") + "' > '" + m_dir.Join("cpio.list") + "'").c_str()), 0);
+    EXPECT_EQ(m_dir.ReadFile("cpio.list"), "a.txt\nc.txt\n");
+}
+
+TEST_F(CWrite, AppendAfterAnEarlyStoppedListingKeepsEveryMember)
+{
+    // Appending goes to the real end even where the list showed fewer lines than members.
+    MakeTree({{"one/a.txt", "a"}, {"one/b.txt", "b"}, {"one/c.txt", "c"}, {"two/d.txt", "d"}});
+    ASSERT_EQ(WriteFrom("one", "x.tar", FMT_USTAR), 1);
+    ASSERT_EQ(WriteFrom("two", "x.tar", FMT_USTAR, true), 1);
+    EXPECT_EQ(ListLines("x.tar", FMT_USTAR).size(), 4u);
+}
+
+TEST_F(CWrite, AbandonedWriteHasNoEndMarker)
+{
+    MakeTree({{"src/a.txt", "a"}, {"src/sub/", ""}, {"src/sub/" + std::string(120, 'l') + ".txt", "l"}, {"src/z.txt", "z"}});
+    CMessageRecorder recorder;
+    EXPECT_EQ(WriteFrom("src", "x.tar", FMT_TAR), 0);
+    EXPECT_EQ(recorder.Messages(), std::vector<std::string>{"tar: filename > 100 characters."});
+    std::string strBytes = m_dir.ReadFile("x.tar");
+    EXPECT_EQ(ListLines("x.tar", FMT_TAR), (std::vector<std::string>{"a.txt", "z.txt", "sub/"}));
+    EXPECT_EQ(strBytes.size(), 512u * 5) << "members so far, no end blocks";
+}
+
+TEST_F(CWrite, CreateReplacesAndFailsCleanly)
+{
+    MakeTree({{"src/a.txt", "a"}});
+    m_dir.WriteFile("x.cpio", std::string(5000, 'q'));
+    ASSERT_EQ(WriteFrom("src", "x.cpio", FMT_CPIO), 1);
+    EXPECT_EQ(ListLines("x.cpio", FMT_CPIO), std::vector<std::string>{"a.txt"});
+    const struct {
+        std::string strArchive;
+        bool bAppend;
+        int nFormat;
+        std::string strMessage;
+    } cases[] = {
+        {"nodir/x.tar", false, FMT_TAR, "cant create " + m_dir.Join("nodir/x.tar")},
+        {"missing.tar", true, FMT_TAR, "cant open " + m_dir.Join("missing.tar")},
+        {"x.cpio", false, 9, "Unknown archive type"},
+    };
+    for (const auto& c : cases) {
+        CMessageRecorder recorder;
+        CScopedChdir into(m_dir.Join("src"));
+        EXPECT_EQ(WriteArchive(m_dir.Join(c.strArchive), c.nFormat, c.bAppend, "*.*", true, nullptr), 0);
+        EXPECT_EQ(recorder.Messages(), std::vector<std::string>{c.strMessage});
+    }
+}
+
+TEST_F(CWrite, LinkedDirectoriesAreNotEntered)
+{
+    MakeTree({{"src/sub/", ""}, {"src/sub/f.txt", "f"}});
+    ASSERT_EQ(symlink("..", m_dir.Join("src/sub/loop").c_str()), 0);
+    std::vector<std::string> vecProgress;
+    {
+        CScopedChdir into(m_dir.Join("src"));
+        ASSERT_EQ(WriteArchive(m_dir.Join("x.tar"), FMT_USTAR, false, "*.*", true,
+                               [&](const std::string& strMember) { vecProgress.push_back(strMember); }),
+                  1);
+        EXPECT_EQ(platform::GetCurrentDir(), m_dir.Join("src")) << "the walk comes back";
+    }
+    EXPECT_EQ(ListLines("x.tar", FMT_USTAR), (std::vector<std::string>{"sub/", "sub/f.txt"}));
+    EXPECT_EQ(vecProgress, std::vector<std::string>{"sub/f.txt"}) << "progress shows files only";
+}
+
+} // namespace
