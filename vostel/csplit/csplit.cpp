@@ -42,6 +42,7 @@ private:
     bool BuildCut(const std::string& strArgument, CCsplitCut& cut);
     bool BuildRepeat(std::size_t nIndex, CCsplitCut& cut, bool& bDone);
     CutResult MakeCut(const CCsplitCut& cut);
+    CutResult MakeLineCut(const CCsplitCut& cut);
     std::int64_t ScanForCut(const CCsplitCut& cut, bool& bEnded);
     bool CopyPiece(std::int64_t nCutLine, bool bSkip, bool& bEnded);
 
@@ -239,8 +240,22 @@ bool CCsplitRun::CopyPiece(std::int64_t nCutLine, bool bSkip, bool& bEnded)
     return true;
 }
 
+// A cut before a line number needs no scan ahead: the lines before it are copied at once (all
+// the rest when it lies behind), and a look past them tells whether the scan would have met the
+// end of the input, which ends the run.
+CutResult CCsplitRun::MakeLineCut(const CCsplitCut& cut)
+{
+    const std::int64_t nCutLine = cut.nTarget < m_nCurrentLine ? INT64_MAX : cut.nTarget;
+    bool bEnded = false;
+    if (!CopyPiece(nCutLine, false, bEnded))
+        return CUT_FAILED;
+    return bEnded || m_input.AtEnd() ? CUT_INPUT_ENDED : CUT_GO_ON;
+}
+
 CutResult CCsplitRun::MakeCut(const CCsplitCut& cut)
 {
+    if (!cut.bPattern)
+        return MakeLineCut(cut);
     const std::uint64_t nRemembered = m_input.Tell();
     bool bEnded = false;
     const std::int64_t nCount = ScanForCut(cut, bEnded);

@@ -137,6 +137,11 @@ bool CTextInput::ReadLine(CCsplitLine& line)
     return line.nLength > 0 || line.bNewline;
 }
 
+bool CTextInput::AtEnd()
+{
+    return !EnsureAvailable(1) || m_vBuffer[m_nPos] == CTRL_Z;
+}
+
 bool CTextInput::Seek(std::uint64_t nOffset)
 {
     if (nOffset >= m_nBufferOffset && nOffset <= m_nBufferOffset + m_nFill) {

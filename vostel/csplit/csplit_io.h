@@ -28,6 +28,8 @@ public:
     // False at the end of the input. A line without its line feed is the last one, or the
     // first 511 characters of a longer line.
     bool ReadLine(CCsplitLine& line);
+    // No line is left: the next ReadLine would answer false.
+    bool AtEnd();
     std::uint64_t Tell() const { return m_nBufferOffset + m_nPos; }
     bool Seek(std::uint64_t nOffset);
     // The file at strPath is this input (same device and inode).

@@ -230,6 +230,8 @@ TEST_F(CsplitTest, MessagesTable)
         {"/line/ {1} {2}", "Invalid token specified", {}},
         {"3 {2} {1}", "Invalid token specified", {"xx00", "xx01", "xx02"}},
         {"3 {-1}", "Invalid token specified", {"xx00"}},
+        {"3 3 /abc", "Invalid token specified", {"xx00"}},
+        {"21 /abc", nullptr, {"xx00"}},                   // the input ended at the cut: no more
         {"3", nullptr, {"xx00", "xx01"}},
     };
     for (const CMessageCase& c : cases) {
