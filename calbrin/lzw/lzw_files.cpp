@@ -33,7 +33,8 @@ public:
     bool OpenTemporary(const std::string& strDir);
     std::FILE* File() const { return m_pFile; }
     const std::string& Path() const { return m_strPath; }
-    bool SetPermissions(unsigned nMode) const;
+    // Gives the file the owner (where allowed), group and permission bits of the one it replaces.
+    bool TakeAttributes(const struct stat& original) const;
     bool Close();
     // Closes and deletes what was written.
     void Discard();
@@ -92,9 +93,17 @@ bool COutputFile::OpenTemporary(const std::string& strDir)
     return false;
 }
 
-bool COutputFile::SetPermissions(unsigned nMode) const
+bool COutputFile::TakeAttributes(const struct stat& original) const
 {
-    return m_pFile != nullptr && fchmod(fileno(m_pFile), static_cast<mode_t>(nMode & 0777)) == 0;
+    if (m_pFile == nullptr)
+        return false;
+    // A file rewritten by another user (root, say) stays its owner's; where the owner cannot be
+    // kept, the group may still be. The mode comes after: a change of owner clears set-id bits.
+    int nFd = fileno(m_pFile);
+    if (fchown(nFd, original.st_uid, original.st_gid) != 0) {
+        [[maybe_unused]] int nResult = fchown(nFd, static_cast<uid_t>(-1), original.st_gid);
+    }
+    return fchmod(nFd, original.st_mode & 0777) == 0;
 }
 
 bool COutputFile::Close()
@@ -133,6 +142,12 @@ bool IsSameFile(const std::string& strA, const std::string& strB)
     if (stat(strA.c_str(), &a) != 0 || stat(strB.c_str(), &b) != 0)
         return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool IsReadOnly(const std::string& strPath)
+{
+    struct stat status {};
+    return stat(strPath.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) == 0;
 }
 
 const char* const MSG_NO_MEMORY = "Not enough memory - sorry";
@@ -190,12 +205,13 @@ LzwResult UncompressStream(std::FILE* pInput, std::FILE* pOutput, lzw::CLzwTable
     return lzw::LzwDecompress(source, sink, tables, header);
 }
 
-// Closes the complete result and, in place, puts it where the input was, with its permissions.
+// Closes the complete result and, in place, puts it where the input was, with its owner and
+// permissions.
 bool FinishOutput(COutputFile& output, bool bInPlace, const std::string& strTarget)
 {
     struct stat status {};
     if (bInPlace && stat(strTarget.c_str(), &status) == 0)
-        output.SetPermissions(status.st_mode);
+        output.TakeAttributes(status);
     if (!output.Close()) {
         output.Discard();
         ReportResult(lzw::LZW_WRITE_ERROR, std::string(), 0);
@@ -220,8 +236,14 @@ bool CompressOneFile(bool bUncompress, const std::string& strInput, const std::s
         return false;
     }
     // Writing onto the input itself would destroy it while it is read: go through a temporary.
+    // An output named as another link to the input is the name that gets the result.
     bool bInPlace = strOutput.empty() || IsSameFile(strInput, strOutput);
-    std::string strTarget = bInPlace ? ResolveTarget(strInput) : strOutput;
+    std::string strTarget = !bInPlace ? strOutput : ResolveTarget(strOutput.empty() ? strInput : strOutput);
+    // A read-only file cannot be deleted to make way for its replacement.
+    if (bInPlace && IsReadOnly(strTarget)) {
+        ReportMessage(MSG_NOT_REPLACED);
+        return false;
+    }
     COutputFile output;
     if (bInPlace && !output.OpenTemporary(DirectoryOf(strTarget))) {
         ReportMessage(MSG_NO_TEMPORARY);

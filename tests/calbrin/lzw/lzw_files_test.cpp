@@ -166,11 +166,79 @@ TEST_F(CLzwFilesTest, WriteFailureKeepsTheOriginal)
     }
 }
 
-// No file can be made beside a /proc entry, not even by root.
+// No file can be made beside a /proc entry, not even by root (comm, as its owner may write it).
 TEST_F(CLzwFilesTest, NoTemporaryBesideTheInput)
 {
-    EXPECT_FALSE(CompressOneFile(false, "/proc/self/status", ""));
+    EXPECT_FALSE(CompressOneFile(false, "/proc/self/comm", ""));
     EXPECT_EQ(m_vecMessages, std::vector<std::string>{"cant create temporary file"});
+}
+
+// Inputs that cannot be opened or read: nothing is left where the output would have gone.
+TEST_F(CLzwFilesTest, InputThatCannotBeOpenedOrRead)
+{
+    const struct {
+        const char* pszInput;
+        const char* pszOutput;
+        const char* pszMessage;
+    } cases[] = {
+        {"missing.txt", "", "cant open input file"},
+        {"missing.txt", "out.Z", "cant open input file"},
+        // /proc/self/mem opens as a regular file but fails to read at its start.
+        {"/proc/self/mem", "out.Z", "cant read input file"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.pszInput << " -> " << test.pszOutput);
+        m_vecMessages.clear();
+        EXPECT_FALSE(CompressOneFile(false, test.pszInput, test.pszOutput));
+        EXPECT_EQ(m_vecMessages, std::vector<std::string>{test.pszMessage});
+        EXPECT_TRUE(Temporaries().empty());
+        EXPECT_FALSE(std::filesystem::exists("out.Z"));
+    }
+}
+
+// A read-only file cannot make way for its replacement, as on DOS; nothing else changes.
+TEST_F(CLzwFilesTest, ReadOnlyFileIsNotReplaced)
+{
+    const CBytes original = CBytes(5000, 'r');
+    WriteBytes("ro.txt", original);
+    chmod("ro.txt", 0444);
+    EXPECT_EQ(CompressFiles(false, "ro.txt", ""), 0);
+    EXPECT_EQ(CompressFiles(false, "ro.txt", "ro.txt"), 0);
+    EXPECT_EQ(m_vecMessages, std::vector<std::string>(2, "cant replace input file"));
+    EXPECT_TRUE(ReadBytes("ro.txt") == original);
+    EXPECT_EQ(PermissionBits("ro.txt"), 0444u);
+    EXPECT_TRUE(Temporaries().empty());
+    // Into another file it is only read.
+    EXPECT_EQ(CompressFiles(false, "ro.txt", "ro.Z"), 1);
+    EXPECT_TRUE(ReadBytes("ro.txt") == original);
+}
+
+// An output named as a second link to the input gets the result under that name; the input's
+// name keeps the original.
+TEST_F(CLzwFilesTest, OutputThatIsAHardLinkToTheInput)
+{
+    const CBytes original = TextBytes(20000, 9);
+    WriteBytes("a.txt", original);
+    ASSERT_EQ(link("a.txt", "b.txt"), 0);
+    EXPECT_EQ(CompressFiles(false, "a.txt", "b.txt"), 1);
+    EXPECT_TRUE(ReadBytes("a.txt") == original);
+    EXPECT_EQ(ReadBytes("b.txt")[0], 0x1F);
+    EXPECT_TRUE(m_vecMessages.empty());
+    EXPECT_TRUE(Temporaries().empty());
+}
+
+// Root rewriting another user's file in place leaves it that user's.
+TEST_F(CLzwFilesTest, InPlaceKeepsOwnerAndGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file away";
+    WriteBytes("owned.txt", TextBytes(20000, 10));
+    ASSERT_EQ(chown("owned.txt", 4321, 4321), 0);
+    ASSERT_EQ(CompressFiles(false, "owned.txt", ""), 1);
+    struct stat status {};
+    ASSERT_EQ(stat("owned.txt", &status), 0);
+    EXPECT_EQ(status.st_uid, 4321u);
+    EXPECT_EQ(status.st_gid, 4321u);
 }
 
 TEST_F(CLzwFilesTest, UnwritableDirectoryGivesNoTemporary)
