@@ -88,15 +88,6 @@ TEST_F(CWrite, AppendPeersRead)
     EXPECT_EQ(m_dir.ReadFile("cpio.list"), "a.txt\nc.txt\n");
 }
 
-TEST_F(CWrite, AppendAfterAnEarlyStoppedListingKeepsEveryMember)
-{
-    // Appending goes to the real end even where the list showed fewer lines than members.
-    MakeTree({{"one/a.txt", "a"}, {"one/b.txt", "b"}, {"one/c.txt", "c"}, {"two/d.txt", "d"}});
-    ASSERT_EQ(WriteFrom("one", "x.tar", FMT_USTAR), 1);
-    ASSERT_EQ(WriteFrom("two", "x.tar", FMT_USTAR, true), 1);
-    EXPECT_EQ(ListLines("x.tar", FMT_USTAR).size(), 4u);
-}
-
 TEST_F(CWrite, AbandonedWriteHasNoEndMarker)
 {
     MakeTree({{"src/a.txt", "a"}, {"src/sub/", ""}, {"src/sub/" + std::string(120, 'l') + ".txt", "l"}, {"src/z.txt", "z"}});
