@@ -4,13 +4,13 @@
 //
 // Whether the rest of the expression matches after a repeated element depends on the position
 // and on the offsets of the groups that later back-references read. Failures are remembered on
-// that key: by position alone in a small union-find (a later back-off skips every position known
-// to fail, so stacked stars stay polynomial), and with the captured offsets in a bounded table.
+// that key: by position alone in a union-find (a later back-off skips every position known to
+// fail, so stacked stars stay polynomial), and with the captured offsets in a bounded table.
 // Skipping only known failures keeps every result the same.
 //
 // Without back-references the position table always applies (4 bytes per position of the line
-// and repeated element, set up only once a search has failed often), so such a search is exact
-// and needs no budget. With back-references the captured offsets make the states too many to
+// and repeated element, set up only once a search has failed often; lines up to 2 GiB), so such
+// a search is exact and needs no budget. With back-references the captured offsets make the states too many to
 // remember (groups of varying length), so a step budget is the last resort: a search that
 // exhausts it reports no match, which can be wrong. RegexSteps shows how close a search came.
 //

@@ -302,6 +302,7 @@ TEST(RegexSearch, LongLineWithoutBackReferencesIsExact)
     EXPECT_LE(RegexSteps, 3 * 3000000);
     EXPECT_EQ(Search("^a*a*b", strLine), 1);
     EXPECT_EQ(RegexMatchEnd - strLine.c_str(), 3000001);
+    EXPECT_EQ(Search("^a\\{2,\\}bc$", strLine), 1); // "at least 2" has no cap on the run
 }
 
 // The remembered failures must not change where a match ends or what its groups hold.
