@@ -44,18 +44,26 @@ int CFmHostApp::ExitInstance()
     return 0;
 }
 
-// The File popup, then every extension's popups; the table is registered once it is complete, so
-// the texts it points into no longer move.
+// The File popup, then every extension's popup with its submenus. The tables are filled once,
+// after sizing, so the submenu pointers and the texts they point into no longer move.
 void CFmHostApp::BuildMenuBar()
 {
     m_bar = m_pHost->MenuBar();
-    CMenuTemplate menu{IDR_MAINFRAME, {FmHostFilePopup()}};
-    for (const CBarPopup& popup : m_bar) {
-        CMenuPopupTemplate entry{popup.m_strText.c_str(), {}};
-        for (const CBarItem& item : popup.m_items)
-            entry.items.push_back(item.m_nId == 0 ? CMenuItemTemplate{} : CMenuItemTemplate{item.m_strText.c_str(), item.m_nId});
-        menu.popups.push_back(std::move(entry));
+    m_popups.assign(m_bar.m_popups.size(), CMenuPopupTemplate{});
+    for (std::size_t i = 0; i < m_bar.m_popups.size(); ++i) {
+        const CBarPopup& popup = m_bar.m_popups[i];
+        m_popups[i].pszText = popup.m_strText.c_str();
+        for (const CBarItem& item : popup.m_items) {
+            const CMenuPopupTemplate* pSubmenu = item.m_nSubmenu >= 0 ? &m_popups[static_cast<std::size_t>(item.m_nSubmenu)] : nullptr;
+            if (item.m_nId == 0 && pSubmenu == nullptr)
+                m_popups[i].items.push_back(CMenuItemTemplate{});
+            else
+                m_popups[i].items.push_back({item.m_strText.c_str(), item.m_nId, pSubmenu});
+        }
     }
+    CMenuTemplate menu{IDR_MAINFRAME, {FmHostFilePopup()}};
+    for (int nIndex : m_bar.m_bar)
+        menu.popups.push_back(m_popups[static_cast<std::size_t>(nIndex)]);
     m_menuTable.menus = {std::move(menu)};
     RegisterResources(m_menuTable);
 }

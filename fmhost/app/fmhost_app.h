@@ -1,5 +1,5 @@
 // fmhost, the stand-in for the desktop's file manager: one window listing a directory, a menu bar
-// with the host's File popup and each extension's popups, and the extension requests answered
+// with the host's File popup and each extension's popup, and the extension requests answered
 // from the listing's selection.
 #pragma once
 
@@ -24,7 +24,8 @@ private:
     void BuildMenuBar();
 
     std::unique_ptr<CAddOnHost> m_pHost;
-    std::vector<CBarPopup> m_bar;          // the texts the menu below points into
+    CBarMenu m_bar;                            // the texts the menus below point into
+    std::vector<CMenuPopupTemplate> m_popups;  // one per laid-out popup, never resized once filled
     CResourceTable m_menuTable;
 };
 

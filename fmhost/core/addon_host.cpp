@@ -115,12 +115,12 @@ bool CAddOnHost::LoadAddOn(const std::string& name)
     return true;
 }
 
-std::vector<CBarPopup> CAddOnHost::MenuBar() const
+CBarMenu CAddOnHost::MenuBar() const
 {
-    std::vector<CBarPopup> bar;
+    CBarMenu menu;
     for (const std::unique_ptr<CAddOn>& pAddOn : m_addOns)
-        m_menus.LayOut(pAddOn->m_hMenu, pAddOn->m_strMenuName, pAddOn->m_nDelta, bar);
-    return bar;
+        m_menus.LayOut(pAddOn->m_hMenu, pAddOn->m_strMenuName, pAddOn->m_nDelta, menu);
+    return menu;
 }
 
 CAddOnHost::CAddOn* CAddOnHost::OwnerOf(int nId) const

@@ -46,8 +46,8 @@ public:
     // loaded, has no entry, or refuses.
     bool LoadAddOn(const std::string& name);
 
-    // Every extension's popups for the menu bar, in loading order.
-    std::vector<CBarPopup> MenuBar() const;
+    // Every extension's popup for the menu bar, in loading order.
+    CBarMenu MenuBar() const;
     bool OwnsCommand(int nId) const;
     // FMEVENT_INITMENU, then the command reduced to the extension's number. False when no
     // extension owns nId.

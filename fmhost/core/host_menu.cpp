@@ -66,23 +66,32 @@ bool CHostMenus::Append(std::uint32_t hMenu, std::uint32_t uFlags, std::uintptr_
     return true;
 }
 
-void CHostMenus::LayOut(std::uint32_t hMenu, const std::string& text, int nDelta, std::vector<CBarPopup>& bar) const
+// Answers the popup's index, or -1 past the depth limit. Hanging only where nothing holds them
+// keeps the recursion finite anyway.
+int CHostMenus::LayOutPopup(std::uint32_t hMenu, const std::string& text, int nDelta, int nDepth, CBarMenu& menu) const
 {
     const std::vector<CHostMenuItem>* items = Items(hMenu);
-    if (items == nullptr)
-        return;
-    bar.push_back({text, {}});
-    std::size_t nOwn = bar.size() - 1;
-    std::vector<const CHostMenuItem*> inner;
+    if (items == nullptr || nDepth > MAX_DEPTH)
+        return -1;
+    int nIndex = static_cast<int>(menu.m_popups.size());
+    menu.m_popups.push_back({text, {}});
     for (const CHostMenuItem& item : *items) {
-        if (item.m_nKind == HOSTITEM_POPUP)
-            inner.push_back(&item);
-        else if (item.m_nKind == HOSTITEM_SEPARATOR)
-            bar[nOwn].m_items.push_back({"", 0});
-        else
-            bar[nOwn].m_items.push_back({item.m_strText, nDelta + static_cast<int>(item.m_nValue)});
+        CBarItem shown{item.m_strText, 0, -1};
+        if (item.m_nKind == HOSTITEM_POPUP) {
+            shown.m_nSubmenu = LayOutPopup(item.m_nValue, item.m_strText, nDelta, nDepth + 1, menu);
+            if (shown.m_nSubmenu < 0)
+                continue;
+        } else if (item.m_nKind == HOSTITEM_COMMAND) {
+            shown.m_nId = nDelta + static_cast<int>(item.m_nValue);
+        }
+        menu.m_popups[static_cast<std::size_t>(nIndex)].m_items.push_back(shown);
     }
-    // Hanging only where nothing holds them keeps this recursion finite.
-    for (const CHostMenuItem* pItem : inner)
-        LayOut(pItem->m_nValue, pItem->m_strText, nDelta, bar);
+    return nIndex;
+}
+
+void CHostMenus::LayOut(std::uint32_t hMenu, const std::string& text, int nDelta, CBarMenu& menu) const
+{
+    int nIndex = LayOutPopup(hMenu, text, nDelta, 1, menu);
+    if (nIndex >= 0)
+        menu.m_bar.push_back(nIndex);
 }

@@ -1,5 +1,5 @@
 // The popups extensions build through the host window: made and filled by handle, then laid out
-// on the menu bar. Bounded, so an extension cannot make the host grow without end, and a popup can
+// for the menu bar. Bounded, so an extension cannot make the host grow without end, and a popup can
 // hang in one place only, so the layout never loops.
 #pragma once
 
@@ -16,20 +16,28 @@ struct CHostMenuItem {
     std::uint32_t m_nValue = 0; // command number, or the popup's handle
 };
 
-// One popup of the bar as the frame shows it: commands already carry the host's numbers.
+// A popup as the frame shows it: commands already carry the host's numbers; an item that opens a
+// popup names it by its place in the CBarMenu.
 struct CBarItem {
     std::string m_strText;
-    int m_nId = 0; // 0: separator
+    int m_nId = 0;        // 0 with no submenu: separator
+    int m_nSubmenu = -1;  // index into CBarMenu::m_popups
 };
 struct CBarPopup {
     std::string m_strText;
     std::vector<CBarItem> m_items;
+};
+// Every popup laid out, and which of them stand on the bar itself, in order.
+struct CBarMenu {
+    std::vector<CBarPopup> m_popups;
+    std::vector<int> m_bar;
 };
 
 class CHostMenus {
 public:
     static constexpr std::size_t MAX_POPUPS = 256;
     static constexpr std::size_t MAX_ITEMS = 256; // per popup
+    static constexpr int MAX_DEPTH = 8;           // popups nested deeper are left out
 
     // A new empty popup: its handle, or 0 when there are too many.
     std::uint32_t CreatePopup();
@@ -38,10 +46,9 @@ public:
     bool Append(std::uint32_t hMenu, std::uint32_t uFlags, std::uintptr_t uIdOrPopup, const char* pszText);
     const std::vector<CHostMenuItem>* Items(std::uint32_t hMenu) const;
 
-    // The bar popups of one extension's popup: the popup itself under its text, each inner popup on
-    // the bar right after its parent (the frame's menus are one level deep). Command numbers are
-    // shifted by nDelta.
-    void LayOut(std::uint32_t hMenu, const std::string& text, int nDelta, std::vector<CBarPopup>& bar) const;
+    // Puts one extension's popup on the bar under text, with its inner popups as submenus. Command
+    // numbers are shifted by nDelta.
+    void LayOut(std::uint32_t hMenu, const std::string& text, int nDelta, CBarMenu& menu) const;
 
 private:
     struct CPopup {
@@ -50,6 +57,7 @@ private:
     };
     CPopup* Find(std::uint32_t hMenu);
     bool Holds(std::uint32_t hOuter, std::uint32_t hInner) const;
+    int LayOutPopup(std::uint32_t hMenu, const std::string& text, int nDelta, int nDepth, CBarMenu& menu) const;
 
     std::vector<CPopup> m_popups; // handle = index + 1
 };

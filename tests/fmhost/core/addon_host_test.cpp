@@ -53,15 +53,19 @@ TEST_F(AddOnHost, LoadsTheAddOnsEntriesInOrderAndPassesOverBadOnes)
                                            "\nEmpty=\n");
     CAddOnHost host(m_source, m_source);
     EXPECT_EQ(host.LoadAddOns(), 1);
-    std::vector<CBarPopup> bar = host.MenuBar();
-    ASSERT_EQ(bar.size(), 4u);
-    EXPECT_EQ(bar[0].m_strText, "&Corvane");
-    EXPECT_EQ(bar[1].m_strText, "Ma&n...");
-    EXPECT_EQ(bar[2].m_strText, "e&Xchange...");
-    EXPECT_EQ(bar[3].m_strText, "&Filters...");
-    EXPECT_EQ(bar[0].m_items.front().m_strText, "&Cmp...");
-    EXPECT_EQ(bar[0].m_items.front().m_nId, 1001);
-    EXPECT_EQ(bar[3].m_items[6].m_nId, 1038);
+    CBarMenu menu = host.MenuBar();
+    ASSERT_EQ(menu.m_bar.size(), 1u);
+    const CBarPopup& top = menu.m_popups[static_cast<std::size_t>(menu.m_bar[0])];
+    EXPECT_EQ(top.m_strText, "&Corvane");
+    ASSERT_EQ(top.m_items.size(), 24u);
+    EXPECT_EQ(top.m_items.front().m_strText, "&Cmp...");
+    EXPECT_EQ(top.m_items.front().m_nId, 1001);
+    const CBarItem& filters = top.m_items[18];
+    EXPECT_EQ(filters.m_strText, "&Filters...");
+    ASSERT_GE(filters.m_nSubmenu, 0);
+    EXPECT_EQ(menu.m_popups[static_cast<std::size_t>(filters.m_nSubmenu)].m_items[6].m_nId, 1038);
+    EXPECT_EQ(top.m_items[7].m_strText, "Ma&n...");
+    EXPECT_GE(top.m_items[7].m_nSubmenu, 0);
     for (int nId : {1001, 1051, 1099})
         EXPECT_TRUE(host.OwnsCommand(nId)) << nId;
     for (int nId : {1000, 1100, 32771})
@@ -93,9 +97,9 @@ TEST_F(AddOnHost, EachExtensionGetsItsOwnRangeUpToTheLimit)
         ASSERT_TRUE(host.LoadAddOn(LIBRARY_DLL)) << i;
     EXPECT_FALSE(host.LoadAddOn(LIBRARY_DLL));
     EXPECT_EQ(host.AddOnCount(), CAddOnHost::MAX_ADDONS);
-    std::vector<CBarPopup> bar = host.MenuBar();
-    ASSERT_EQ(bar.size(), 4u * CAddOnHost::MAX_ADDONS);
-    EXPECT_EQ(bar[4].m_items.back().m_nId, 1118);
+    CBarMenu menu = host.MenuBar();
+    ASSERT_EQ(menu.m_bar.size(), static_cast<std::size_t>(CAddOnHost::MAX_ADDONS));
+    EXPECT_EQ(menu.m_popups[static_cast<std::size_t>(menu.m_bar[1])].m_items.back().m_nId, 1118);
     m_source.m_selected = {m_dir.Join("docs/a.txt")};
     host.RunCommand(1915);
     EXPECT_EQ(m_starts, std::vector<std::string>{"c:/corvane/vostel.exe -w " + m_dir.Join("docs/a.txt")});

@@ -39,20 +39,43 @@ TEST(HostMenus, AppendRefusesWhatCannotBeShown)
     for (const auto& c : cases)
         EXPECT_EQ(menus.Append(c.hMenu, c.uFlags, c.uValue, c.pszText), c.bAccepted) << c.pszWhat;
 
-    std::vector<CBarPopup> bar;
-    menus.LayOut(hMain, "&Ext", 1000, bar);
-    ASSERT_EQ(bar.size(), 3u);
-    EXPECT_EQ(bar[0].m_strText, "&Ext");
-    ASSERT_EQ(bar[0].m_items.size(), 3u);
-    EXPECT_EQ(bar[0].m_items[0].m_nId, 1001);
-    EXPECT_EQ(bar[0].m_items[1].m_nId, 1099);
-    EXPECT_EQ(bar[0].m_items[2].m_nId, 0) << "separator";
-    EXPECT_EQ(bar[1].m_strText, "&Inner");
-    EXPECT_TRUE(bar[1].m_items.empty());
-    EXPECT_EQ(bar[2].m_strText, "&Deep");
-    ASSERT_EQ(bar[2].m_items.size(), 1u);
-    EXPECT_EQ(bar[2].m_items[0].m_strText, "Five");
-    EXPECT_EQ(bar[2].m_items[0].m_nId, 1005);
+    CBarMenu menu;
+    menus.LayOut(hMain, "&Ext", 1000, menu);
+    ASSERT_EQ(menu.m_bar, std::vector<int>{0});
+    ASSERT_EQ(menu.m_popups.size(), 3u);
+    const CBarPopup& top = menu.m_popups[0];
+    EXPECT_EQ(top.m_strText, "&Ext");
+    ASSERT_EQ(top.m_items.size(), 4u);
+    EXPECT_EQ(top.m_items[0].m_nId, 1001);
+    EXPECT_EQ(top.m_items[1].m_nId, 1099);
+    EXPECT_EQ(top.m_items[2].m_nId, 0) << "separator";
+    EXPECT_EQ(top.m_items[2].m_nSubmenu, -1);
+    EXPECT_EQ(top.m_items[3].m_strText, "&Inner");
+    ASSERT_EQ(top.m_items[3].m_nSubmenu, 1);
+    const CBarPopup& inner = menu.m_popups[1];
+    ASSERT_EQ(inner.m_items.size(), 1u);
+    EXPECT_EQ(inner.m_items[0].m_strText, "&Deep");
+    ASSERT_EQ(inner.m_items[0].m_nSubmenu, 2);
+    ASSERT_EQ(menu.m_popups[2].m_items.size(), 1u);
+    EXPECT_EQ(menu.m_popups[2].m_items[0].m_strText, "Five");
+    EXPECT_EQ(menu.m_popups[2].m_items[0].m_nId, 1005);
+}
+
+// Popups nested past the limit are left out rather than followed without end.
+TEST(HostMenus, NestingIsBounded)
+{
+    CHostMenus menus;
+    std::uint32_t hOuter = menus.CreatePopup();
+    std::uint32_t hTop = hOuter;
+    for (int i = 0; i < CHostMenus::MAX_DEPTH + 3; ++i) {
+        std::uint32_t hInner = menus.CreatePopup();
+        ASSERT_TRUE(menus.Append(hOuter, FM_MF_POPUP, hInner, "next"));
+        ASSERT_TRUE(menus.Append(hInner, FM_MF_STRING, 1, "cmd"));
+        hOuter = hInner;
+    }
+    CBarMenu menu;
+    menus.LayOut(hTop, "top", 0, menu);
+    EXPECT_EQ(menu.m_popups.size(), static_cast<std::size_t>(CHostMenus::MAX_DEPTH));
 }
 
 TEST(HostMenus, Bounded)
