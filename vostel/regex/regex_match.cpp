@@ -127,6 +127,7 @@ public:
     // As NextStart, passing over starts whose first run is shorter than its minimum.
     long NextCandidate(long nPosition) const;
     long long Steps() const { return m_nSteps; }
+    bool HasRequiredCharacters(const char* pszLine) const;
 
 private:
     bool IsDecoded(const unsigned char* pCode) const;
@@ -156,6 +157,7 @@ private:
     bool m_aStart[256] = {};            // a match may begin with this character
     long m_nFirstMinimum = 0;           // characters of m_aStart a match needs at its start
     std::string m_strLiteral;
+    std::string m_strRequired;          // with back-references: characters every match holds
     std::vector<CCaptureEntry> m_vCaptureFailures; // open addressing, entries of older searches stale
     unsigned m_nGeneration = 0;
     std::vector<int> m_vFailed;       // per slot: union-find over positions -1 .. length
@@ -322,6 +324,12 @@ void CMatcher::ComputeCaptureMasks()
 
 void CMatcher::BuildStartTable()
 {
+    m_strRequired.clear();
+    for (const CElement& element : m_vElements) {
+        const bool bRequired = element.nKind == ELEM_CHAR && (!element.bRepeat || element.nMin > 0);
+        if (m_bBackrefs && bRequired && m_strRequired.find(static_cast<char>(element.nOperand)) == std::string::npos)
+            m_strRequired += static_cast<char>(element.nOperand);
+    }
     m_strLiteral.clear();
     for (const CElement& element : m_vElements) {
         if (element.nKind != ELEM_CHAR || element.bRepeat)
@@ -346,6 +354,18 @@ long CMatcher::NextStart(long nPosition) const
             return nPosition;
     }
     return m_aStart[0] ? nPosition : -1;
+}
+
+// A line that lacks a character the expression must match cannot match anywhere. Worth a look
+// only where a search may be long: with back-references, which can otherwise run into the budget
+// on every line.
+bool CMatcher::HasRequiredCharacters(const char* pszLine) const
+{
+    for (const char c : m_strRequired) {
+        if (std::strchr(pszLine, c) == nullptr)
+            return false;
+    }
+    return true;
 }
 
 // A run of the first element shorter than its minimum fails wherever in it the match would
@@ -632,6 +652,8 @@ namespace {
 
 bool SearchLine(CMatcher& matcher, const char* pszLine, const unsigned char* pCode)
 {
+    if (!matcher.HasRequiredCharacters(pszLine))
+        return false;
     if (RegexAnchored) {
         RegexMatchStart = pszLine;
         return matcher.MatchAt(0);

@@ -257,6 +257,7 @@ struct CPathologicalCase {
     std::size_t nLength;
     int nExpected;
     long long nMaxSteps; // attempts allowed; exponential (or quadratic) work goes far past them
+    const char* pszTail = ""; // after the fill
 };
 
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
@@ -275,13 +276,14 @@ TEST(RegexSearch, StackedStarsEndQuickly)
         {".*.*.*.*.*x", 'a', 20000, 0, 6 * 20000},
         {"[a]*a\\{1,200\\}a*[ab]*c", 'a', 20000, 0, 5 * 20000},
         {"^\\(a*\\)*b", 'a', 20000, 0, 2 * 20000},
-        // back-reference: the budget ends it
-        {"\\(a*\\)a*a*a*a*a*\\1b", 'a', 511, 0, REGEX_STEP_BUDGET + 16},
+        // back-references: a line without the b cannot match; with it, the budget ends the search
+        {"\\(a*\\)a*a*a*a*a*\\1b", 'a', 511, 0, 0},
+        {"\\(a*\\)a*a*a*a*a*\\1bb", 'a', 510, 0, REGEX_STEP_BUDGET + 16, "b"},
         // stars before the group: positions decide, so the budget is never reached
-        {"a*a*a*a*a*a*a*\\(a*\\)\\1b", 'a', 80, 0, REGEX_STEP_BUDGET - 1},
+        {"a*a*a*a*a*a*a*\\(a*\\)\\1bb", 'a', 80, 0, REGEX_STEP_BUDGET - 1, "b"},
     };
     for (const CPathologicalCase& c : cases) {
-        const std::string strLine(c.nLength, c.cFill);
+        const std::string strLine = std::string(c.nLength, c.cFill) + c.pszTail;
         const auto tStart = std::chrono::steady_clock::now();
         EXPECT_EQ(Search(c.pszPattern, strLine), c.nExpected) << c.pszPattern;
         const auto tElapsed = std::chrono::steady_clock::now() - tStart;
