@@ -41,6 +41,8 @@ enum LzwResult {
 class CLzwTables {
 public:
     bool Allocate();
+    // Zero-fills both tables as Allocate does, for a caller that reuses them.
+    void Clear();
     std::int32_t* HashTable() { return m_pHash.get(); }
     std::uint16_t* CodeTable() { return m_pCode.get(); }
 

@@ -348,6 +348,14 @@ bool CLzwTables::Allocate()
     return false;
 }
 
+void CLzwTables::Clear()
+{
+    if (m_pHash)
+        std::memset(m_pHash.get(), 0, HASH_SLOTS * sizeof(std::int32_t));
+    if (m_pCode)
+        std::memset(m_pCode.get(), 0, HASH_SLOTS * sizeof(std::uint16_t));
+}
+
 std::uint32_t ChooseHashSize(std::uint64_t nFileSize)
 {
     for (const CHashSizeRule& rule : HASH_SIZE_RULES)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace lzw {
 
@@ -19,6 +20,8 @@ constexpr std::size_t TABLE_BYTES = HASH_SLOTS * sizeof(std::int32_t);
 constexpr std::size_t STACK_BYTES = TABLE_BYTES - SUFFIX_BYTES - 3;
 constexpr std::size_t CODE_COUNT = 1 << MAX_BITS;
 constexpr std::uint32_t CACHE_BYTES = 16u << 20;
+// The arena starts small and doubles as strings arrive, so a short file costs little memory.
+constexpr std::uint32_t CACHE_START_BYTES = 256u << 10;
 // Short strings are moved as one block of this size, so the arena has that much to spare.
 constexpr std::uint32_t COPY_BLOCK = 16;
 
@@ -28,14 +31,17 @@ constexpr std::uint32_t COPY_BLOCK = 16;
 // up front: a code is only looked up once Define or Forget has set its place.
 class CStringCache {
 public:
-    CStringCache()
-        : m_pArena(new (std::nothrow) std::uint8_t[CACHE_BYTES + COPY_BLOCK]),
-          m_pPlace(new (std::nothrow) CPlace[CODE_COUNT])
+    explicit CStringCache(bool bEnabled)
     {
+        if (!bEnabled)
+            return;
+        m_pArena.reset(new (std::nothrow) std::uint8_t[CACHE_START_BYTES + COPY_BLOCK]);
+        m_pPlace.reset(new (std::nothrow) CPlace[CODE_COUNT]);
         if (!m_pArena || !m_pPlace) {
             m_pArena.reset();
             return;
         }
+        m_nCapacity = CACHE_START_BYTES;
         for (std::uint32_t v = 0; v < 256; v++) {
             m_pArena[v] = static_cast<std::uint8_t>(v);
             m_pPlace[v] = {v, 1};
@@ -55,7 +61,7 @@ public:
             return;
         const CPlace prefix = m_pPlace[nPrefix];
         std::uint32_t nLength = prefix.nLength;
-        if (nLength == 0 || nLength + 1 > CACHE_BYTES - m_nUsed) {
+        if (nLength == 0 || (nLength + 1 > m_nCapacity - m_nUsed && !Grow(nLength + 1))) {
             m_pPlace[nCode].nLength = 0;
             return;
         }
@@ -86,8 +92,28 @@ private:
         std::uint32_t nLength; // 0: no copy
     };
 
+    // Room for nNeeded more bytes, up to CACHE_BYTES; places are offsets, so they stay valid.
+    bool Grow(std::uint32_t nNeeded)
+    {
+        if (nNeeded > CACHE_BYTES - m_nUsed)
+            return false;
+        std::uint32_t nCapacity = m_nCapacity;
+        while (nCapacity - m_nUsed < nNeeded)
+            nCapacity *= 2;
+        if (nCapacity > CACHE_BYTES)
+            nCapacity = CACHE_BYTES;
+        std::unique_ptr<std::uint8_t[]> pArena(new (std::nothrow) std::uint8_t[nCapacity + COPY_BLOCK]);
+        if (!pArena)
+            return false;
+        std::memcpy(pArena.get(), m_pArena.get(), m_nUsed);
+        m_pArena = std::move(pArena);
+        m_nCapacity = nCapacity;
+        return true;
+    }
+
     std::unique_ptr<std::uint8_t[]> m_pArena;
     std::unique_ptr<CPlace[]> m_pPlace;
+    std::uint32_t m_nCapacity = 0;
     std::uint32_t m_nUsed = 256;
 };
 
@@ -95,8 +121,8 @@ private:
 // to LoadGroup, which is where both take effect.
 class CLzwDecoder {
 public:
-    CLzwDecoder(CLzwSource& source, CLzwTables& tables, const CLzwHeader& header);
-    LzwResult Run(CLzwSink& sink, bool bExactOnly);
+    CLzwDecoder(CLzwSource& source, CLzwTables& tables, const CLzwHeader& header, bool bExactOnly);
+    LzwResult Run(CLzwSink& sink);
 
 private:
     std::int32_t GetCode()
@@ -142,10 +168,13 @@ private:
     std::uint8_t m_aReadGroup[MAX_BITS + 3] = {};
 };
 
-CLzwDecoder::CLzwDecoder(CLzwSource& source, CLzwTables& tables, const CLzwHeader& header)
+// The prefix walk alone needs none of the cached road's memory.
+CLzwDecoder::CLzwDecoder(CLzwSource& source, CLzwTables& tables, const CLzwHeader& header,
+                         bool bExactOnly)
     : m_source(source), m_pSuffix(reinterpret_cast<std::uint8_t*>(tables.HashTable())),
-      m_pPrefix(tables.CodeTable()), m_pFirst(new (std::nothrow) std::uint8_t[CODE_COUNT]()),
-      m_nMaxBits(header.nMaxBits), m_bBlockMode(header.bBlockMode),
+      m_pPrefix(tables.CodeTable()),
+      m_pFirst(bExactOnly ? nullptr : new (std::nothrow) std::uint8_t[CODE_COUNT]()),
+      m_cache(!bExactOnly), m_nMaxBits(header.nMaxBits), m_bBlockMode(header.bBlockMode),
       m_nMaxMaxCode(1 << header.nMaxBits), m_nNextCode(header.bBlockMode ? 257 : 256)
 {
     m_pStackBottom = m_pSuffix + SUFFIX_BYTES;
@@ -297,7 +326,7 @@ bool CLzwDecoder::RunExact(CLzwSink& sink, std::int32_t nCode, std::int32_t nOld
     return true;
 }
 
-LzwResult CLzwDecoder::Run(CLzwSink& sink, bool bExactOnly)
+LzwResult CLzwDecoder::Run(CLzwSink& sink)
 {
     std::int32_t nCode = GetCode();
     if (nCode < 0)
@@ -309,7 +338,7 @@ LzwResult CLzwDecoder::Run(CLzwSink& sink, bool bExactOnly)
     bool bCorrupt = false;
     bool bAfterClear = false;
     // A first code above 255 already leaves the well-formed path.
-    if (nCode < 256 && m_pFirst && !bExactOnly)
+    if (nCode < 256 && m_pFirst)
         bDone = RunCached(sink, nOldCode, nFirstByte, nCode, bAfterClear, bCorrupt);
     else
         nCode = GetCode();
@@ -344,8 +373,8 @@ LzwResult LzwDecompress(CLzwSource& source, CLzwSink& sink, CLzwTables& tables,
 {
     if (header.nMaxBits > MAX_BITS || header.nMaxBits < 0)
         return LZW_TOO_MANY_BITS;
-    CLzwDecoder decoder(source, tables, header);
-    return decoder.Run(sink, false);
+    CLzwDecoder decoder(source, tables, header, false);
+    return decoder.Run(sink);
 }
 
 LzwResult LzwDecompressExact(CLzwSource& source, CLzwSink& sink, CLzwTables& tables,
@@ -353,8 +382,8 @@ LzwResult LzwDecompressExact(CLzwSource& source, CLzwSink& sink, CLzwTables& tab
 {
     if (header.nMaxBits > MAX_BITS || header.nMaxBits < 0)
         return LZW_TOO_MANY_BITS;
-    CLzwDecoder decoder(source, tables, header);
-    return decoder.Run(sink, true);
+    CLzwDecoder decoder(source, tables, header, true);
+    return decoder.Run(sink);
 }
 
 } // namespace lzw

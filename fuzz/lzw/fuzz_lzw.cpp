@@ -11,15 +11,27 @@ namespace {
 
 constexpr std::size_t OUTPUT_LIMIT = 4u << 20;
 
+// One set of tables for all runs, zero-filled before each use as a fresh allocation is: under the
+// sanitizer, allocating them four times a run was most of the fuzzer's time.
+lzw::CLzwTables* SharedTables()
+{
+    static lzw::CLzwTables* pTables = [] {
+        auto* pNew = new lzw::CLzwTables;
+        if (!pNew->Allocate())
+            std::abort();
+        return pNew;
+    }();
+    pTables->Clear();
+    return pTables;
+}
+
 // Decodes with the cached decoder and with the plain prefix walk; both must agree.
 void DecodeAnything(const std::uint8_t* pData, std::size_t nSize)
 {
     std::vector<std::uint8_t> aOutputs[2];
     lzw::LzwResult aResults[2];
     for (int nPass = 0; nPass < 2; nPass++) {
-        lzw::CLzwTables tables;
-        if (!tables.Allocate())
-            return;
+        lzw::CLzwTables& tables = *SharedTables();
         lzw::CLzwSource source(pData, nSize);
         lzw::CLzwHeader header;
         if (lzw::ReadLzwHeader(source, header) != lzw::LZW_OK)
@@ -32,19 +44,17 @@ void DecodeAnything(const std::uint8_t* pData, std::size_t nSize)
         std::abort();
 }
 
-void CheckRoundTrip(const std::uint8_t* pData, std::size_t nSize, lzw::CLzwTables& tables)
+void CheckRoundTrip(const std::uint8_t* pData, std::size_t nSize)
 {
     std::vector<std::uint8_t> vecCompressed;
     lzw::CLzwSource source(pData, nSize);
     lzw::CLzwSink sink(vecCompressed, nSize * 2 + 64);
-    lzw::LzwResult eResult = lzw::LzwCompress(source, sink, tables, lzw::ChooseHashSize(nSize));
+    lzw::LzwResult eResult = lzw::LzwCompress(source, sink, *SharedTables(), lzw::ChooseHashSize(nSize));
     if (eResult != lzw::LZW_OK && eResult != lzw::LZW_NO_SAVINGS)
         std::abort();
     if (nSize == 0)
         return;
-    lzw::CLzwTables fresh;
-    if (!fresh.Allocate())
-        return;
+    lzw::CLzwTables& fresh = *SharedTables();
     std::vector<std::uint8_t> vecRestored;
     lzw::CLzwSource packed(vecCompressed.data(), vecCompressed.size());
     lzw::CLzwHeader header;
@@ -62,8 +72,6 @@ void CheckRoundTrip(const std::uint8_t* pData, std::size_t nSize, lzw::CLzwTable
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
     DecodeAnything(pData, nSize);
-    lzw::CLzwTables compressTables;
-    if (compressTables.Allocate())
-        CheckRoundTrip(pData, nSize, compressTables);
+    CheckRoundTrip(pData, nSize);
     return 0;
 }
