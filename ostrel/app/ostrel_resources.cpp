@@ -1,0 +1,137 @@
+// ostrel's resource tables: menu, accelerators, toolbar, status prompts and dialog templates.
+#include "ostrel/app/ostrel_resources.h"
+
+namespace {
+
+const CMenuTemplate& MainMenu()
+{
+    static const CMenuTemplate menu = {
+        IDR_MAINFRAME,
+        {{"&File",
+          {{"&New Archive...\tCtrl+N", ID_FILE_NEW},
+           {"&Open Archive...\tCtrl+O", ID_FILE_OPEN},
+           {"&Close Archive", ID_FILE_CLOSEARCHIVE},
+           {},
+           {"&Details...", ID_FILE_DETAILS},
+           {},
+           {"E&xit", ID_APP_EXIT}}},
+         {"&Actions",
+          {{"&Read (Extract)...", ID_ACTIONS_READ},
+           {"&Write (Add)...", ID_ACTIONS_WRITE},
+           {},
+           {"&Select All", ID_ACTIONS_SELECTALL},
+           {"&Deselect All", ID_ACTIONS_DESELECTALL},
+           {"&Copy All", ID_ACTIONS_COPYALL}}},
+         {"&View", {{"&Toolbar", ID_VIEW_TOOLBAR}, {"&Status Bar", ID_VIEW_STATUS_BAR}, {}, {"&Verbose", ID_VIEW_VERBOSE}}},
+         {"&Help", {{"&Contents...", ID_HELP_CONTENTS}, {"&About...", ID_APP_ABOUT}}}}};
+    return menu;
+}
+
+std::vector<CDialogTemplate> Dialogs()
+{
+    return {
+        {.nId = IDD_ABOUTBOX, .pszCaption = "About Ostrel", .x = 34, .y = 22, .cx = 160, .cy = 60,
+         .controls = {{CTRL_LABEL, IDC_STATIC, "Ostrel Version 1.5", 40, 14, 100, 8},
+                      {CTRL_BUTTON, IDOK, "OK", 60, 36, 40, 14, STYLE_DEFAULT}}},
+        {.nId = IDD_OSTREL_FORM, .cx = 300, .cy = 200, .nStyle = DLG_CHILD,
+         .controls = {{CTRL_LISTBOX, IDC_MEMBER_LIST, "", 0, 0, 300, 200, STYLE_MULTISELECT | STYLE_FIXEDFONT}}},
+        {.nId = IDD_READ_ARCHIVE, .pszCaption = "Read Archive", .x = 20, .y = 20, .cx = 230, .cy = 150,
+         .controls = {{CTRL_LABEL, IDC_STATIC, "Target directory:", 8, 8, 80, 8},
+                      {CTRL_EDIT, IDC_TARGET, "", 8, 18, 150, 12, STYLE_LOWERCASE | STYLE_AUTOHSCROLL},
+                      {CTRL_GROUPBOX, IDC_STATIC, "Extract", 8, 36, 100, 40},
+                      {CTRL_RADIO, IDC_ALL_FILES, "All files", 14, 48, 80, 10},
+                      {CTRL_RADIO, IDC_SELECTED_FILES, "Selected files only", 14, 60, 90, 10},
+                      {CTRL_GROUPBOX, IDC_STATIC, "Options", 8, 80, 150, 64},
+                      {CTRL_CHECKBOX, IDC_RENAME_FILES, "Interactively rename files", 14, 92, 140, 10},
+                      {CTRL_CHECKBOX, IDC_NO_OVERWRITE, "Do not overwrite existing files", 14, 104, 140, 10},
+                      {CTRL_CHECKBOX, IDC_IGNORE_OLDER, "Ignore older files", 14, 116, 140, 10},
+                      {CTRL_CHECKBOX, IDC_RESTORE_TIMES, "Restore access times", 14, 128, 140, 10},
+                      {CTRL_BUTTON, IDC_BROWSE, "Browse...", 166, 16, 56, 14},
+                      {CTRL_BUTTON, IDC_CREATE_DIR, "Create Dir...", 166, 34, 56, 14},
+                      {CTRL_BUTTON, IDOK, "OK", 166, 100, 56, 14, STYLE_DEFAULT},
+                      {CTRL_BUTTON, IDCANCEL, "Cancel", 166, 120, 56, 14}}},
+        {.nId = IDD_MAKE_DIR, .pszCaption = "Make Directory", .x = 40, .y = 40, .cx = 170, .cy = 60,
+         .controls = {{CTRL_LABEL, IDC_STATIC, "Directory Name:", 8, 8, 80, 8},
+                      {CTRL_EDIT, IDC_DIR_NAME, "", 8, 18, 100, 12, STYLE_AUTOHSCROLL},
+                      {CTRL_BUTTON, IDOK, "OK", 116, 8, 46, 14, STYLE_DEFAULT},
+                      {CTRL_BUTTON, IDCANCEL, "Cancel", 116, 28, 46, 14}}},
+        {.nId = IDD_BROWSE_DIR, .pszCaption = "Browse", .x = 30, .y = 30, .cx = 200, .cy = 130,
+         .controls = {{CTRL_LABEL, IDC_STATIC, "Current Directory:", 8, 8, 80, 8},
+                      {CTRL_EDIT, IDC_CURRENT_DIR, "", 8, 18, 184, 12, STYLE_READONLY | STYLE_LOWERCASE | STYLE_AUTOHSCROLL},
+                      {CTRL_LISTBOX, IDC_DIR_LIST, "", 8, 36, 130, 86, STYLE_SORT | STYLE_MULTICOLUMN},
+                      {CTRL_BUTTON, IDOK, "OK", 146, 36, 46, 14, STYLE_DEFAULT},
+                      {CTRL_BUTTON, IDCANCEL, "Cancel", 146, 56, 46, 14}}},
+        {.nId = IDD_RENAME, .pszCaption = "Rename", .x = 40, .y = 40, .cx = 200, .cy = 70,
+         .controls = {{CTRL_LABEL, IDC_STATIC, "From:", 8, 10, 24, 8},
+                      {CTRL_EDIT, IDC_RENAME_FROM, "", 36, 8, 110, 12, STYLE_READONLY | STYLE_LOWERCASE | STYLE_AUTOHSCROLL},
+                      {CTRL_LABEL, IDC_STATIC, "To:", 8, 30, 24, 8},
+                      {CTRL_EDIT, IDC_RENAME_TO, "", 36, 28, 110, 12, STYLE_AUTOHSCROLL},
+                      {CTRL_BUTTON, IDOK, "OK", 152, 8, 40, 14, STYLE_DEFAULT},
+                      {CTRL_BUTTON, IDCANCEL, "Cancel", 152, 28, 40, 14}}},
+        {.nId = IDD_READ_PROGRESS, .pszCaption = "Reading....", .x = 34, .y = 22, .cx = 221, .cy = 13,
+         .nStyle = DLG_NOCLOSE,
+         .controls = {{CTRL_EDIT, IDC_PROGRESS, "", 0, 0, 221, 13, STYLE_READONLY | STYLE_LOWERCASE | STYLE_AUTOHSCROLL}}},
+        {.nId = IDD_WRITE_ARCHIVE, .pszCaption = "Write Archive", .x = 20, .y = 20, .cx = 230, .cy = 150,
+         .controls = {{CTRL_LABEL, IDC_STATIC, "Source directory:", 8, 8, 80, 8},
+                      {CTRL_EDIT, IDC_SOURCE, "", 8, 18, 150, 12, STYLE_LOWERCASE | STYLE_AUTOHSCROLL},
+                      {CTRL_LABEL, IDC_STATIC, "Files:", 8, 36, 80, 8},
+                      {CTRL_EDIT, IDC_FILES, "", 8, 46, 150, 12, STYLE_LOWERCASE | STYLE_AUTOHSCROLL},
+                      {CTRL_CHECKBOX, IDC_DESCEND, "Descend Subdirectories", 8, 64, 120, 10},
+                      {CTRL_GROUPBOX, IDC_STATIC, "Format", 8, 80, 70, 56},
+                      {CTRL_RADIO, IDC_FORMAT_CPIO, "Cpio", 14, 92, 50, 10},
+                      {CTRL_RADIO, IDC_FORMAT_USTAR, "Ustar", 14, 104, 50, 10},
+                      {CTRL_RADIO, IDC_FORMAT_TAR, "Tar", 14, 116, 50, 10},
+                      {CTRL_GROUPBOX, IDC_STATIC, "Action", 86, 80, 70, 44},
+                      {CTRL_RADIO, IDC_ACTION_CREATE, "Create", 92, 92, 50, 10, STYLE_GROUP},
+                      {CTRL_RADIO, IDC_ACTION_APPEND, "Append", 92, 104, 50, 10},
+                      {CTRL_BUTTON, IDC_BROWSE, "Browse...", 166, 16, 56, 14},
+                      {CTRL_BUTTON, IDOK, "OK", 166, 100, 56, 14, STYLE_DEFAULT},
+                      {CTRL_BUTTON, IDCANCEL, "Cancel", 166, 120, 56, 14}}},
+        {.nId = IDD_WRITE_PROGRESS, .pszCaption = "Writing....", .x = 34, .y = 22, .cx = 221, .cy = 13,
+         .nStyle = DLG_NOCLOSE,
+         .controls = {{CTRL_EDIT, IDC_PROGRESS, "", 0, 0, 221, 13, STYLE_READONLY | STYLE_LOWERCASE | STYLE_AUTOHSCROLL}}},
+        {.nId = IDD_ARCHIVE_INFO, .pszCaption = "Archive Information...", .x = 30, .y = 30, .cx = 220, .cy = 110,
+         .controls = {{CTRL_LABEL, IDC_STATIC, "Name:", 8, 10, 60, 8},
+                      {CTRL_EDIT, IDC_INFO_NAME, "", 70, 8, 142, 12, STYLE_READONLY | STYLE_LOWERCASE | STYLE_AUTOHSCROLL},
+                      {CTRL_LABEL, IDC_STATIC, "Format:", 8, 26, 60, 8},
+                      {CTRL_EDIT, IDC_INFO_FORMAT, "", 70, 24, 60, 12, STYLE_READONLY | STYLE_LOWERCASE},
+                      {CTRL_LABEL, IDC_STATIC, "No of members:", 8, 42, 60, 8},
+                      {CTRL_EDIT, IDC_INFO_MEMBERS, "", 70, 40, 60, 12, STYLE_READONLY},
+                      {CTRL_LABEL, IDC_STATIC, "Size:", 8, 58, 60, 8},
+                      {CTRL_EDIT, IDC_INFO_SIZE, "", 70, 56, 60, 12, STYLE_READONLY},
+                      {CTRL_LABEL, IDC_STATIC, "Last updated:", 8, 74, 60, 8},
+                      {CTRL_EDIT, IDC_INFO_UPDATED, "", 70, 72, 142, 12, STYLE_READONLY},
+                      {CTRL_BUTTON, IDOK, "OK", 90, 90, 40, 14, STYLE_DEFAULT}}},
+    };
+}
+
+} // namespace
+
+const CResourceTable& OstrelResources()
+{
+    static const CResourceTable resources = {
+        .dialogs = Dialogs(),
+        .menus = {MainMenu()},
+        .accelerators = {{IDR_MAINFRAME, {{'N', ACCEL_CTRL, ID_FILE_NEW}, {'O', ACCEL_CTRL, ID_FILE_OPEN}}}},
+        .toolbars = {{IDR_MAINFRAME,
+                      {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_DETAILS, ID_SEPARATOR, ID_ACTIONS_READ, ID_ACTIONS_WRITE,
+                       ID_ACTIONS_COPYALL, ID_SEPARATOR, ID_APP_ABOUT, ID_HELP_CONTENTS}}},
+        .strings = {{IDR_MAINFRAME, "Ostrel\n[No Archive]\n"},
+                    {AFX_IDS_APP_TITLE, "Ostrel"},
+                    {ID_FILE_NEW, "Create a new archive"},
+                    {ID_FILE_OPEN, "Open an existing archive"},
+                    {ID_FILE_CLOSEARCHIVE, "Close the current archive"},
+                    {ID_FILE_DETAILS, "Display archive information"},
+                    {ID_APP_EXIT, "Quit the application"},
+                    {ID_ACTIONS_READ, "Extract files from the active"},
+                    {ID_ACTIONS_WRITE, "Write files to the active"},
+                    {ID_ACTIONS_SELECTALL, "Select all files"},
+                    {ID_ACTIONS_DESELECTALL, "Deselect all files"},
+                    {ID_ACTIONS_COPYALL, "Copy archive listing to clipboard"},
+                    {ID_VIEW_TOOLBAR, "Show or hide the toolbar"},
+                    {ID_VIEW_STATUS_BAR, "Show or hide the status bar"},
+                    {ID_VIEW_VERBOSE, "Toggle long/short listing"},
+                    {ID_HELP_CONTENTS, "Display contents page of associated help file"}},
+    };
+    return resources;
+}
