@@ -43,7 +43,7 @@ private:
     bool BuildRepeat(std::size_t nIndex, CCsplitCut& cut, bool& bDone);
     CutResult MakeCut(const CCsplitCut& cut);
     CutResult MakeLineCut(const CCsplitCut& cut);
-    std::int64_t ScanForCut(const CCsplitCut& cut, bool& bEnded);
+    std::int64_t ScanForMatch(bool& bEnded);
     bool CopyPiece(std::int64_t nCutLine, bool bSkip, bool& bEnded);
 
     const CCsplitRequest& m_request;
@@ -186,9 +186,9 @@ bool CCsplitRun::ProcessArguments()
     return true;
 }
 
-// Counts from the current line to the line the cut is made before. The input is left where
-// the scan stopped; the caller goes back.
-std::int64_t CCsplitRun::ScanForCut(const CCsplitCut& cut, bool& bEnded)
+// Counts from the current line to the line the pattern matches. The input is left where the
+// scan stopped; the caller goes back.
+std::int64_t CCsplitRun::ScanForMatch(bool& bEnded)
 {
     std::int64_t nCount = m_nCurrentLine;
     for (;; ++nCount) {
@@ -196,9 +196,7 @@ std::int64_t CCsplitRun::ScanForCut(const CCsplitCut& cut, bool& bEnded)
             bEnded = true;
             return nCount;
         }
-        const bool bMatch = cut.bPattern ? RegexSearch(m_line.szText, m_aPattern) != 0
-                                         : nCount == cut.nTarget;
-        if (bMatch)
+        if (RegexSearch(m_line.szText, m_aPattern) != 0)
             return nCount;
     }
 }
@@ -258,7 +256,7 @@ CutResult CCsplitRun::MakeCut(const CCsplitCut& cut)
         return MakeLineCut(cut);
     const std::uint64_t nRemembered = m_input.Tell();
     bool bEnded = false;
-    const std::int64_t nCount = ScanForCut(cut, bEnded);
+    const std::int64_t nCount = ScanForMatch(bEnded);
     // Past the end the offset is not applied, so the rest of the input still goes into this piece.
     std::int64_t nCutLine = bEnded ? nCount : nCount + cut.nOffset;
     if (nCutLine < m_nCurrentLine)
