@@ -62,7 +62,7 @@ bool CHostMenus::Append(std::uint32_t hMenu, std::uint32_t uFlags, std::uintptr_
         return false;
     }
     item.m_nValue = static_cast<std::uint32_t>(uIdOrPopup);
-    Find(hMenu)->m_items.push_back(item);
+    pMenu->m_items.push_back(item);
     return true;
 }
 
