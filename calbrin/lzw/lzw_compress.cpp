@@ -66,7 +66,9 @@ private:
     std::uint64_t m_nBytesIn = 1;
     std::uint64_t m_nBytesOut = 3;
     int m_nBitOffset = 0;
-    // Three spare bytes so a code is always stored as four whole bytes.
+    // Not cleared between groups, so a group written early carries older bytes in its unused
+    // tail; each file starts from zeros, so no bytes of one file reach another's. Three spare
+    // bytes let a code be stored as four whole bytes.
     std::uint8_t m_aCodeGroup[MAX_BITS + 3] = {};
     // While the table is full it does not change, so a bit per possible key answers most misses
     // without walking a probe chain through a table that is nearly all occupied.
