@@ -1,6 +1,7 @@
 // The whole program run unattended: start-up with and without an archive, the detection messages,
 // the greyed commands, listing, Details, Read of selected members, Write in Create and Append mode,
 // New and Close.
+#include "platform/dos_files.h"
 #include "tests/platform/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,40 @@ TEST_F(COstrelProgram, AppendKeepsTheFormatAndCloseEmptiesTheList)
     std::string strBytes = m_dir.ReadFile("x.cpio");
     EXPECT_EQ(strBytes.substr(0, 6), "070707") << "Append kept cpio";
     EXPECT_EQ(strBytes.find("TRAILER!!!"), strBytes.size() - 11);
+}
+
+TEST_F(COstrelProgram, CopyAllAndCreateDir)
+{
+    MakeSource();
+    ASSERT_EQ(std::system(("cd '" + m_dir.Join("src") + "' && tar --format=ustar -cf ../t.tar a.txt b.txt").c_str()), 0);
+    std::filesystem::create_directories(m_dir.Join("out"));
+    std::string strScript = "menu 32784\nmenu 32783\n"
+                            "menu 32776\ndialog 102\nset 1001 " + m_dir.Join("out") +
+                            "\nclick 1008\ndialog 103\nset 1010 made\nclick 1\n"
+                            "show\nclick 1\nclose\n";
+    ASSERT_EQ(Run("t.tar", strScript), 0) << m_strTranscript;
+    EXPECT_TRUE(HasEvent("clipboard\ta.txt\\r\\nb.txt\\r\\n")) << m_strTranscript;
+    // The target edit lower-cases what it shows; the directory is still found.
+    EXPECT_TRUE(HasEvent("field\t1001\t" + platform::AsciiLower(m_dir.Join("out/made")))) << m_strTranscript;
+    EXPECT_EQ(m_dir.ReadFile("out/made/b.txt"), "beta\n");
+}
+
+TEST_F(COstrelProgram, ChecksumQuestion)
+{
+    MakeSource();
+    ASSERT_EQ(std::system(("cd '" + m_dir.Join("src") + "' && tar --format=ustar -cf ../t.tar a.txt b.txt").c_str()), 0);
+    std::string strArchive = m_dir.ReadFile("t.tar");
+    strArchive[512 + 1024 - 512 + 0] = 'B'; // the second header's name: b.txt becomes B.txt
+    m_dir.WriteFile("bad.tar", strArchive);
+    std::filesystem::create_directories(m_dir.Join("out"));
+    std::string strScript = "menu 32776\ndialog 102\nset 1001 " + m_dir.Join("out") + "\nclick 1\nanswer no\nclose\n";
+    ASSERT_EQ(Run("bad.tar", strScript), 0) << m_strTranscript;
+    EXPECT_TRUE(HasEvent("message\tOstrel\tHeader checksum error for file B.txt!!!  This could indicate a media "
+                         "fault.  Select YES to extract the file anyway, NO to skip this file, or CANCEL to "
+                         "abandon.\tNO"))
+        << m_strTranscript;
+    EXPECT_EQ(m_dir.ReadFile("out/a.txt"), "alpha\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Join("out/B.txt")));
 }
 
 } // namespace
