@@ -16,8 +16,8 @@
 // converted.
 int CompressFiles(bool bUncompress, const std::string& strFrom, const std::string& strTo);
 
-// One file: into strOutput, or in place when strOutput is empty or names the input itself.
-// Returns true when the file was converted.
+// One file: into strOutput, or in place when strOutput is empty or names the input itself (a
+// read-only file is then left alone). Returns true when the file was converted.
 bool CompressOneFile(bool bUncompress, const std::string& strInput, const std::string& strOutput);
 
 namespace lzw {
