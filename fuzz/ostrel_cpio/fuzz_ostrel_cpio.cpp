@@ -1,8 +1,10 @@
 // Fuzzes the cpio (odc) reader on arbitrary bytes: detection, every header and name of the walk,
-// its data extracted or passed, and SkipCpio over the same bytes; no crash, no overrun, bounded
-// name buffers, and every step moves forward. A decoded header encodes again to the same values.
+// its data extracted or passed, SkipCpio and the listing over the same bytes; no crash, no
+// overrun, bounded name buffers, and every step moves forward. A decoded header encodes again to
+// the same values.
 #include "ostrel/cpio/cpio_format.h"
 #include "ostrel/format/archive_format.h"
+#include "ostrel/listing/listing.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -81,6 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         // A header is 76 bytes, so at most nSize / 76 members are passed before the reads fail.
         while (SkipCpio(pArchive, -1) == 0 && std::ftell(pArchive) < static_cast<long>(nSize)) {
         }
+        std::fclose(pArchive);
+    }
+    if (std::FILE* pArchive = fmemopen(strBytes.data(), strBytes.size(), "rb")) {
+        // The listing adds at most one line per header, and a header is never empty.
+        std::size_t nLines = 0;
+        ListCpio(pArchive, [&](std::string& strName, const CMemberStatus& status) {
+            if (FormatListLine(strName, status, true).size() > LIST_LINE_MAX || ++nLines > nSize)
+                std::abort();
+            return static_cast<int>(nLines);
+        });
         std::fclose(pArchive);
     }
     return 0;

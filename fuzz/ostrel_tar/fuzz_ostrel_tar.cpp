@@ -1,8 +1,9 @@
 // Fuzzes the tar and ustar reader on arbitrary bytes: detection, every header of the walk decoded,
-// checksummed, its data extracted or passed, and SkipTar over the same bytes; no crash, no
-// overrun, and every step moves forward. A decoded header that encodes again must read back as
-// the same name and numbers.
+// checksummed, its data extracted or passed, SkipTar and the listing over the same bytes; no
+// crash, no overrun, and every step moves forward. A decoded header that encodes again must read
+// back as the same name and numbers.
 #include "ostrel/format/archive_format.h"
+#include "ostrel/listing/listing.h"
 #include "ostrel/tar/tar_format.h"
 
 #include <cstdint>
@@ -80,6 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         // Every call consumes a whole block or fails, so this ends.
         while (SkipTar(pArchive, -1) == 0 && std::ftell(pArchive) < static_cast<long>(nSize)) {
         }
+        std::fclose(pArchive);
+    }
+    if (std::FILE* pArchive = fmemopen(strBytes.data(), strBytes.size(), "rb")) {
+        // The listing adds at most one line per header, and a header is never empty.
+        std::size_t nLines = 0;
+        ListTar(pArchive, [&](std::string& strName, const CMemberStatus& status) {
+            if (FormatListLine(strName, status, true).size() > LIST_LINE_MAX || ++nLines > nSize)
+                std::abort();
+            return static_cast<int>(nLines);
+        });
         std::fclose(pArchive);
     }
     return 0;
