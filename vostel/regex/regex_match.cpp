@@ -56,8 +56,6 @@ struct CElement {
     unsigned char nOperand = 0;       // the character, or the group index
     const unsigned char* pBits = nullptr;
     std::ptrdiff_t nBitsOffset = 0;   // of pBits in the compiled form
-    std::size_t nCodeAt = 0;          // its code in the compiled form (after any skipped codes)
-    std::size_t nSpanTo = 0;          // and the end of its operands
     bool bRepeat = false;
     int nMin = 0;
     int nMax = -1;                    // -1: no upper bound
@@ -153,6 +151,7 @@ private:
 
     std::vector<CElement> m_vElements;
     std::vector<unsigned char> m_vCode; // the bytes m_vElements were decoded from
+    std::vector<std::size_t> m_vClassAt; // where its classes' codes stand
     const unsigned char* m_pDecodedAt = nullptr; // where they were last seen
     bool m_aStart[256] = {};            // a match may begin with this character
     long m_nFirstMinimum = 0;           // characters of m_aStart a match needs at its start
@@ -177,28 +176,21 @@ private:
 // elements, so a search over many lines decodes once.
 bool CMatcher::IsDecoded(const unsigned char* pCode) const
 {
-    // byte by byte, a class's bitmap at once: a shorter form ends at its RX_END, and nothing past
-    // the first difference may be read; once a code byte is equal, so are its operands' sizes
-    if (m_vCode.empty())
-        return false;
-    const unsigned char* pOld = m_vCode.data(); // a local: the caller's bytes may alias members
+    // byte by byte, a class's bitmap at once: a shorter form ends at its RX_END, and nothing
+    // past the first difference may be read; once a code byte is equal, so are its operands
+    const unsigned char* pOld = m_vCode.data(); // locals: the caller's bytes may alias members
+    const std::size_t nSize = m_vCode.size();
     std::size_t n = 0;
-    for (const CElement& element : m_vElements) {
-        for (; n <= element.nCodeAt; ++n) {
-            if (pCode[n] != pOld[n])
-                return false;
-        }
-        if (element.nKind == ELEM_CLASS) {
-            if (std::memcmp(pCode + n, pOld + n, REGEX_CLASS_BYTES) != 0)
-                return false;
-            n += REGEX_CLASS_BYTES;
-        }
-        for (; n < element.nSpanTo; ++n) {
-            if (pCode[n] != pOld[n])
-                return false;
-        }
+    for (const std::size_t nClassAt : m_vClassAt) {
+        while (n <= nClassAt && pCode[n] == pOld[n])
+            ++n;
+        if (n <= nClassAt || std::memcmp(pCode + n, pOld + n, REGEX_CLASS_BYTES) != 0)
+            return false;
+        n += REGEX_CLASS_BYTES;
     }
-    return true;
+    while (n < nSize && pCode[n] == pOld[n])
+        ++n;
+    return nSize != 0 && n == nSize;
 }
 
 bool CMatcher::Decode(const unsigned char* pCode)
@@ -214,6 +206,7 @@ bool CMatcher::Decode(const unsigned char* pCode)
     m_pDecodedAt = pCode;
     const unsigned char* pStart = pCode;
     m_vCode.clear();
+    m_vClassAt.clear();
     m_vElements.clear();
     m_nSlots = 0;
     m_bBackrefs = false;
@@ -225,7 +218,6 @@ bool CMatcher::Decode(const unsigned char* pCode)
             continue;
         }
         CElement element;
-        element.nCodeAt = static_cast<std::size_t>(pCode - pStart);
         element.nKind = pInfo->nKind;
         element.bRepeat = pInfo->bStar || pInfo->bRange;
         const unsigned char* pOperand = pCode + 1;
@@ -234,6 +226,7 @@ bool CMatcher::Decode(const unsigned char* pCode)
         if (element.nKind == ELEM_CLASS) {
             element.pBits = pOperand;
             element.nBitsOffset = pOperand - pStart;
+            m_vClassAt.push_back(static_cast<std::size_t>(pCode - pStart));
         }
         pCode = pOperand + pInfo->nOperandBytes;
         if (pInfo->bRange) {
@@ -243,7 +236,6 @@ bool CMatcher::Decode(const unsigned char* pCode)
                 element.nMax = element.nMin;
             pCode += 2;
         }
-        element.nSpanTo = static_cast<std::size_t>(pCode - pStart);
         const bool bGroup = element.nKind == ELEM_GROUP_OPEN || element.nKind == ELEM_GROUP_CLOSE ||
                             element.nKind == ELEM_BACKREF;
         if (bGroup && element.nOperand >= REGEX_MAX_GROUPS)

@@ -167,6 +167,31 @@ TEST(RegexCompile, EmptyPatternReusesThePreviousExpression)
     EXPECT_EQ(RegexSearch("xaby", aCode), 1);
 }
 
+// The matcher keeps the form it decoded last; a pattern compiled into the same buffer that
+// differs in one class bit, count or character must be decoded again.
+TEST(RegexCompile, RecompiledBufferIsDecodedAgain)
+{
+    const struct {
+        const char* pszFirst;
+        const char* pszSecond;
+        const char* pszLine;
+        int nFirst;
+        int nSecond;
+    } cases[] = {
+        {"[ab]y/", "[ac]y/", "xcy", 0, 1},
+        {"[a]\\{3\\}/", "[a]\\{2\\}/", "aa", 0, 1},
+        {"ab/", "ac/", "ac", 0, 1},
+        {"^a[b]*$/", "^a[b]$/", "abb", 1, 0},
+    };
+    for (const auto& c : cases) {
+        unsigned char aCode[64] = {};
+        ASSERT_NE(RegexCompile(c.pszFirst, aCode, aCode + sizeof aCode, '/'), nullptr);
+        EXPECT_EQ(RegexSearch(c.pszLine, aCode), c.nFirst) << c.pszFirst;
+        ASSERT_NE(RegexCompile(c.pszSecond, aCode, aCode + sizeof aCode, '/'), nullptr);
+        EXPECT_EQ(RegexSearch(c.pszLine, aCode), c.nSecond) << c.pszSecond;
+    }
+}
+
 TEST(RegexCompile, EscapedDelimiterAndNewlineEnd)
 {
     unsigned char aCode[32] = {};
