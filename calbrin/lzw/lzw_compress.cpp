@@ -123,7 +123,8 @@ void CLzwCompressor::GrowHashTable()
     std::int32_t nCount = 0;
     for (std::int32_t i = 0; i < nOldSize; i++)
         if (m_pHash[i] >= 0)
-            pEntries[nCount++] = (std::uint64_t{m_pCode[i]} << 32) | static_cast<std::uint32_t>(m_pHash[i]);
+            pEntries[nCount++] =
+                (std::uint64_t{m_pCode[i]} << 32) | static_cast<std::uint32_t>(m_pHash[i]);
     m_nHashSize = static_cast<std::int32_t>(HASH_SLOTS);
     m_nHashShift = HashShift(m_nHashSize);
     m_nGrowAt = INT32_MAX;

@@ -102,7 +102,8 @@ private:
             nCapacity *= 2;
         if (nCapacity > CACHE_BYTES)
             nCapacity = CACHE_BYTES;
-        std::unique_ptr<std::uint8_t[]> pArena(new (std::nothrow) std::uint8_t[nCapacity + COPY_BLOCK]);
+        std::unique_ptr<std::uint8_t[]> pArena(
+            new (std::nothrow) std::uint8_t[nCapacity + COPY_BLOCK]);
         if (!pArena)
             return false;
         std::memcpy(pArena.get(), m_pArena.get(), m_nUsed);

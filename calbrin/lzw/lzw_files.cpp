@@ -238,7 +238,9 @@ bool CompressOneFile(bool bUncompress, const std::string& strInput, const std::s
     // Writing onto the input itself would destroy it while it is read: go through a temporary.
     // An output named as another link to the input is the name that gets the result.
     bool bInPlace = strOutput.empty() || IsSameFile(strInput, strOutput);
-    std::string strTarget = !bInPlace ? strOutput : ResolveTarget(strOutput.empty() ? strInput : strOutput);
+    std::string strTarget = !bInPlace          ? strOutput
+                            : strOutput.empty() ? ResolveTarget(strInput)
+                                                : ResolveTarget(strOutput);
     // A read-only file cannot be deleted to make way for its replacement.
     if (bInPlace && IsReadOnly(strTarget)) {
         ReportMessage(MSG_NOT_REPLACED);

@@ -49,7 +49,8 @@ void CheckRoundTrip(const std::uint8_t* pData, std::size_t nSize)
     std::vector<std::uint8_t> vecCompressed;
     lzw::CLzwSource source(pData, nSize);
     lzw::CLzwSink sink(vecCompressed, nSize * 2 + 64);
-    lzw::LzwResult eResult = lzw::LzwCompress(source, sink, *SharedTables(), lzw::ChooseHashSize(nSize));
+    lzw::LzwResult eResult =
+        lzw::LzwCompress(source, sink, *SharedTables(), lzw::ChooseHashSize(nSize));
     if (eResult != lzw::LZW_OK && eResult != lzw::LZW_NO_SAVINGS)
         std::abort();
     if (nSize == 0)
