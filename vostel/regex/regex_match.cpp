@@ -10,9 +10,10 @@
 //
 // Without back-references the position table always applies (4 bytes per position of the line
 // and repeated element, set up only once a search has failed often; lines up to 2 GiB), so such
-// a search is exact and needs no budget. With back-references the captured offsets make the states too many to
-// remember (groups of varying length), so a step budget is the last resort: a search that
-// exhausts it reports no match, which can be wrong. RegexSteps shows how close a search came.
+// a search is exact and needs no budget. With back-references the captured offsets make the
+// states too many to remember (groups of varying length), so a step budget is the last resort:
+// a search that exhausts it reports no match, which can be wrong. RegexSteps shows how close a
+// search came.
 //
 // \{m,\} takes any number of characters: a cap on the run (say 20000) would make a long enough
 // run fail to match a pattern that only asks for at least m.
@@ -319,8 +320,9 @@ void CMatcher::BuildStartTable()
     m_strRequired.clear();
     for (const CElement& element : m_vElements) {
         const bool bRequired = element.nKind == ELEM_CHAR && (!element.bRepeat || element.nMin > 0);
-        if (m_bBackrefs && bRequired && m_strRequired.find(static_cast<char>(element.nOperand)) == std::string::npos)
-            m_strRequired += static_cast<char>(element.nOperand);
+        const char c = static_cast<char>(element.nOperand);
+        if (m_bBackrefs && bRequired && m_strRequired.find(c) == std::string::npos)
+            m_strRequired += c;
     }
     m_strLiteral.clear();
     for (const CElement& element : m_vElements) {
