@@ -149,9 +149,20 @@ StepResult ChooseTarget(std::string& strName, const CArchiveMember& member, cons
     return STEP_EXTRACTED;
 }
 
-// Creates the file without following a link in its place; nullptr when it cannot be made.
-std::FILE* CreateMemberFile(const std::string& strName)
+// True when the path names the archive being read: creating it would truncate the archive.
+bool IsTheArchive(std::FILE* pArchive, const std::string& strName)
 {
+    struct stat archive {};
+    struct stat target {};
+    return fstat(fileno(pArchive), &archive) == 0 && stat(strName.c_str(), &target) == 0 &&
+           archive.st_dev == target.st_dev && archive.st_ino == target.st_ino;
+}
+
+// Creates the file without following a link in its place; nullptr when it cannot be made.
+std::FILE* CreateMemberFile(std::FILE* pArchive, const std::string& strName)
+{
+    if (IsTheArchive(pArchive, strName))
+        return nullptr;
     int nFd = open(strName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
     if (nFd < 0)
         return nullptr;
@@ -182,7 +193,7 @@ StepResult ExtractFile(std::FILE* pArchive, ArchiveFormat eFormat, const CFormat
     std::size_t nSlash = strName.rfind('/');
     if (nSlash != std::string::npos)
         MakeDirectories(strName.substr(0, nSlash));
-    std::FILE* pOutput = CreateMemberFile(strName);
+    std::FILE* pOutput = CreateMemberFile(pArchive, strName);
     if (pOutput == nullptr) {
         ReportMessage(strName + ": create file fails");
         return PassData(pArchive, ops, member);

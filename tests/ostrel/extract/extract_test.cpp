@@ -299,4 +299,20 @@ TEST_F(CExtract, Failures)
     EXPECT_EQ(m_dir.ReadFile("out/b.txt"), "b");
 }
 
+TEST_F(CExtract, NeverOverwritesTheArchiveItself)
+{
+    // An archive written from a tree that holds it has itself as a member.
+    MakeTree({{"out/a.txt", "a"}});
+    {
+        CScopedChdir into(m_dir.Join("out"));
+        ASSERT_EQ(WriteArchive(m_dir.Join("out/self.tar"), FMT_USTAR, false, "*.*", false, nullptr), 1);
+    }
+    std::string strBefore = m_dir.ReadFile("out/self.tar");
+    CMessageRecorder recorder;
+    EXPECT_EQ(Extract("out/self.tar", FMT_USTAR), 1);
+    EXPECT_EQ(recorder.Messages(), std::vector<std::string>{"self.tar: create file fails"});
+    EXPECT_EQ(m_dir.ReadFile("out/self.tar"), strBefore);
+    EXPECT_EQ(m_dir.ReadFile("out/a.txt"), "a");
+}
+
 } // namespace
