@@ -118,6 +118,35 @@ TEST(LzwCodec, SmallTablesMatchFullTable)
     }
 }
 
+TEST(LzwCodec, CodeReaderInvertsThePacker)
+{
+    std::vector<std::int32_t> vecCodes = {'a', 'b', 256, 'c', 257, 258};
+    for (int nCode = 0; nCode < 700; nCode++)
+        vecCodes.push_back(nCode % 300);
+    vecCodes.push_back(256);
+    vecCodes.push_back(256); // data right after a clear
+    for (int nCode = 0; nCode < 1300; nCode++)
+        vecCodes.push_back(nCode % 500);
+    for (int nBits : {9, 12, 16})
+        for (bool bBlock : {false, true})
+            EXPECT_EQ(ReadCodes(PackCodes(vecCodes, nBits, bBlock)), vecCodes) << nBits << bBlock;
+}
+
+// Once the table is full the ratio is checked every 10000 bytes, and a ratio that merely holds
+// clears the table as one that falls does. On random data the ratio hardly moves, so clears
+// follow every few hundred thousand bytes (a check that kept the table on a tie never clears).
+TEST(LzwCodec, RatioThatMerelyHoldsClears)
+{
+    const CBytes input = RandomBytes(1000000, 61);
+    CBytes compressed;
+    CompressMemory(input, compressed);
+    std::vector<std::int32_t> vecCodes = ReadCodes(compressed);
+    EXPECT_GE(std::count(vecCodes.begin(), vecCodes.end(), 256), 3);
+    CBytes restored;
+    ASSERT_EQ(DecompressMemory(compressed, restored), lzw::LZW_OK);
+    EXPECT_TRUE(restored == input);
+}
+
 // The size class is taken from the file's size before reading; more data than that (a file that
 // grows, or one whose size the system reports as 0) must not fill the small table, which made
 // every later miss walk all of it and lost the keys it had no room for.

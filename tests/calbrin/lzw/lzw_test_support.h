@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +145,62 @@ inline CBytes PackCodes(const std::vector<std::int32_t>& vecCodes, int nMaxBits,
     }
     out.resize(3 + (nBitPos + 7) / 8);
     return out;
+}
+
+// The codes of a stream, read group by group as a decoder reads them: the inverse of PackCodes.
+inline std::vector<std::int32_t> ReadCodes(const CBytes& stream)
+{
+    std::vector<std::int32_t> vecCodes;
+    if (stream.size() < 3)
+        return vecCodes;
+    const int nMaxBits = stream[2] & 0x1F;
+    const bool bBlockMode = (stream[2] & 0x80) != 0;
+    const std::int32_t nMaxMaxCode = 1 << nMaxBits;
+    int nBits = 9;
+    std::int32_t nMaxCode = 511;
+    std::int32_t nNext = bBlockMode ? 257 : 256;
+    std::size_t nGroup = 3; // the byte where the current group starts
+    std::size_t nBit = 0;   // the next code's bit within the group
+    bool bFirst = true;
+    bool bJustCleared = false;
+    while (nGroup < stream.size()) {
+        const std::size_t nGroupBytes = std::min<std::size_t>(nBits, stream.size() - nGroup);
+        if (nBit + nBits > nGroupBytes * 8) {
+            if (nGroupBytes < static_cast<std::size_t>(nBits))
+                break;
+            nGroup += nBits;
+            nBit = 0;
+            continue;
+        }
+        std::int32_t nCode = 0;
+        for (int k = 0; k < nBits; k++) {
+            std::size_t nAt = nGroup * 8 + nBit + k;
+            nCode |= ((stream[nAt / 8] >> (nAt % 8)) & 1) << k;
+        }
+        nBit += nBits;
+        vecCodes.push_back(nCode);
+        int nNewBits = 0; // 0: the group goes on
+        if (nCode == 256 && bBlockMode && !bJustCleared) {
+            nNext = 256;
+            bJustCleared = true;
+            nNewBits = 9;
+        } else {
+            bJustCleared = false;
+            if (!bFirst && nNext < nMaxMaxCode)
+                nNext++;
+            bFirst = false;
+            if (nNext > nMaxCode)
+                nNewBits = nBits + 1;
+        }
+        if (nNewBits == 0)
+            continue;
+        // The group ends at its full length; the next code starts a new one at the new width.
+        nGroup += nBits;
+        nBit = 0;
+        nBits = nNewBits;
+        nMaxCode = nBits == 9 ? 511 : nBits == nMaxBits ? nMaxMaxCode : (1 << nBits) - 1;
+    }
+    return vecCodes;
 }
 
 // A plain LZW encoder over a map, for any width from 9 to 16 and either mode; in block mode it
