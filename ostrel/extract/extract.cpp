@@ -5,9 +5,9 @@
 #include "ostrel/format/archive_format.h"
 #include "ostrel/tar/tar_format.h"
 #include "platform/dos_files.h"
+#include "platform/temp_file.h"
 
 #include <cctype>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -158,19 +158,73 @@ bool IsTheArchive(std::FILE* pArchive, const std::string& strName)
            archive.st_dev == target.st_dev && archive.st_ino == target.st_ino;
 }
 
-// Creates the file without following a link in its place; nullptr when it cannot be made.
-std::FILE* CreateMemberFile(std::FILE* pArchive, const std::string& strName)
-{
-    if (IsTheArchive(pArchive, strName))
-        return nullptr;
-    int nFd = open(strName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
-    if (nFd < 0)
-        return nullptr;
-    std::FILE* pFile = fdopen(nFd, "wb");
-    if (pFile == nullptr)
-        close(nFd);
-    return pFile;
-}
+// A member's data goes to a new file beside its name and replaces that name only once complete,
+// so an archive that ends early never leaves an existing file half overwritten. A link in the
+// name's place is neither followed nor replaced.
+class CMemberOutput {
+public:
+    ~CMemberOutput() { Discard(); }
+
+    bool Open(std::FILE* pArchive, const std::string& strName)
+    {
+        struct stat info {};
+        if (lstat(strName.c_str(), &info) == 0) {
+            if (!S_ISREG(info.st_mode) || access(strName.c_str(), W_OK) != 0 || IsTheArchive(pArchive, strName))
+                return false;
+            m_bExisted = true;
+        }
+        std::size_t nSlash = strName.rfind('/');
+        std::string strDir = nSlash == std::string::npos ? "." : strName.substr(0, nSlash);
+        int nFd = platform::CreateUniqueFile(strDir, "osXXXXXX", m_strTemp);
+        if (nFd < 0)
+            return false;
+        mode_t nMask = umask(0);
+        umask(nMask);
+        fchmod(nFd, 0666 & ~nMask);
+        m_pFile = fdopen(nFd, "wb");
+        if (m_pFile == nullptr) {
+            close(nFd);
+            Discard();
+            return false;
+        }
+        m_strName = strName;
+        return true;
+    }
+    std::FILE* Get() const { return m_pFile; }
+
+    // Closes the new file and puts it in place; false when either fails.
+    bool Commit()
+    {
+        bool bClosed = std::fclose(m_pFile) == 0;
+        m_pFile = nullptr;
+        if (!bClosed || std::rename(m_strTemp.c_str(), m_strName.c_str()) != 0)
+            return false;
+        m_strTemp.clear();
+        return true;
+    }
+    // The archive ended inside the data: what was written stays only where nothing was replaced.
+    void KeepPartial()
+    {
+        if (!m_bExisted)
+            Commit();
+    }
+
+private:
+    void Discard()
+    {
+        if (m_pFile != nullptr)
+            std::fclose(m_pFile);
+        m_pFile = nullptr;
+        if (!m_strTemp.empty())
+            unlink(m_strTemp.c_str());
+        m_strTemp.clear();
+    }
+
+    std::FILE* m_pFile = nullptr;
+    std::string m_strTemp;
+    std::string m_strName;
+    bool m_bExisted = false;
+};
 
 void FinishFile(const std::string& strName, const CArchiveMember& member, const CExtractOptions& options)
 {
@@ -193,20 +247,20 @@ StepResult ExtractFile(std::FILE* pArchive, ArchiveFormat eFormat, const CFormat
     std::size_t nSlash = strName.rfind('/');
     if (nSlash != std::string::npos)
         MakeDirectories(strName.substr(0, nSlash));
-    std::FILE* pOutput = CreateMemberFile(pArchive, strName);
-    if (pOutput == nullptr) {
+    CMemberOutput output;
+    if (!output.Open(pArchive, strName)) {
         ReportMessage(strName + ": create file fails");
         return PassData(pArchive, ops, member);
     }
     if (hooks.showProgress)
         hooks.showProgress(strName);
-    DataResult eResult = ops.ExtractData(pArchive, pOutput, member);
-    bool bClosed = std::fclose(pOutput) == 0;
+    DataResult eResult = ops.ExtractData(pArchive, output.Get(), member);
     if (eResult == DATA_ARCHIVE_SHORT) {
+        output.KeepPartial();
         ReportMessage(DataErrorText(eFormat));
         return STEP_END;
     }
-    if (eResult != DATA_OK || !bClosed) {
+    if (eResult != DATA_OK || !output.Commit()) {
         // The archive's position inside this member is lost, so the walk cannot go on.
         ReportMessage(strName + ": write file fails");
         return STEP_END;

@@ -4,6 +4,7 @@
 #include "ostrel/tar/tar_format.h"
 #include "tests/ostrel/walk_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
@@ -297,6 +298,38 @@ TEST_F(CExtract, Failures)
     EXPECT_EQ(recorder.Messages(), std::vector<std::string>{"a.txt: create file fails"});
     EXPECT_FALSE(std::filesystem::exists(m_dir.Join("victim")));
     EXPECT_EQ(m_dir.ReadFile("out/b.txt"), "b");
+}
+
+TEST_F(CExtract, AShortArchiveNeverHalfOverwritesAFile)
+{
+    MakeTree({{"src/keep.txt", std::string(3000, 'n')}, {"src/new.txt", std::string(3000, 'p')}});
+    ASSERT_EQ(WriteFrom("src", "a.tar", FMT_USTAR), 1);
+    std::string strTar = m_dir.ReadFile("a.tar");
+    m_dir.WriteFile("keep.tar", strTar.substr(0, 512 + 1024));     // keep.txt cut inside its data
+    m_dir.WriteFile("new.tar", strTar.substr(0, 512 * 7 + 512 + 1024)); // the same for new.txt
+    MakeTree({{"out/keep.txt", "the file on disk"}});
+    {
+        CMessageRecorder recorder;
+        EXPECT_EQ(Extract("keep.tar", FMT_USTAR, {0}), 0);
+        EXPECT_EQ(recorder.Messages(), std::vector<std::string>{"I/O error reading tar file"});
+    }
+    EXPECT_EQ(m_dir.ReadFile("out/keep.txt"), "the file on disk");
+    {
+        CMessageRecorder recorder;
+        EXPECT_EQ(Extract("new.tar", FMT_USTAR, {1}), 0);
+    }
+    EXPECT_EQ(m_dir.ReadFile("out/new.txt"), std::string(1024, 'p')) << "a new file keeps what was written";
+    std::vector<std::string> vecLeft;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Join("out")))
+        vecLeft.push_back(entry.path().filename().string());
+    std::sort(vecLeft.begin(), vecLeft.end());
+    EXPECT_EQ(vecLeft, (std::vector<std::string>{"keep.txt", "new.txt"})) << "no temporary is left";
+
+    mode_t nMask = umask(0);
+    umask(nMask);
+    struct stat info {};
+    ASSERT_EQ(stat(m_dir.Join("out/new.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~nMask);
 }
 
 TEST_F(CExtract, NeverOverwritesTheArchiveItself)
