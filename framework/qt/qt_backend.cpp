@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -258,7 +259,8 @@ bool CQtBackend::AskFileName(CFileDialog& dlg)
         chooser.selectFile(name);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return false;
-    dlg.m_strPathName = chooser.selectedFiles().first().toUtf8().toStdString();
+    // The answer is absolute even when the dialog's directory went away meanwhile.
+    dlg.m_strPathName = QFileInfo(chooser.selectedFiles().first()).absoluteFilePath().toUtf8().toStdString();
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "framework/framework.h"
@@ -470,8 +471,9 @@ TEST_F(CQtTest, FileDialogAnswersAnAbsolutePath)
 {
     CQtBackend backend;
     SetBackend(&backend);
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "fw-qt-file-dialog";
-    std::filesystem::create_directories(dir);
+    std::string pattern = (std::filesystem::temp_directory_path() / "fw-qt-file-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::filesystem::path dir = pattern;
     CFileDialog save(false, "", "*.*", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
     save.m_strInitialDir = dir.string();
     QTimer::singleShot(0, [&] {
