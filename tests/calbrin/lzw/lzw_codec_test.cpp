@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 using namespace lzw_test;
 
@@ -145,6 +146,85 @@ TEST(LzwCodec, RatioThatMerelyHoldsClears)
     CBytes restored;
     ASSERT_EQ(DecompressMemory(compressed, restored), lzw::LZW_OK);
     EXPECT_TRUE(restored == input);
+}
+
+// The codes the compressor must write, from the rules as stated, over a plain map: the byte
+// counts as the groups go out, the ratio check on the miss after the table is full, a clear
+// unless the ratio rose.
+std::vector<std::int32_t> ModelCodes(const CBytes& input)
+{
+    std::vector<std::int32_t> vecCodes;
+    std::unordered_map<std::uint32_t, std::int32_t> dictionary;
+    int nBits = 9;
+    std::int32_t nMaxCode = 511;
+    std::int32_t nNext = 257;
+    int nBitOffset = 0;
+    bool bClearPending = false;
+    std::uint64_t nBytesIn = 1;
+    std::uint64_t nBytesOut = 3;
+    std::uint64_t nNextCheck = 10000;
+    std::uint64_t nLastRatio = 0;
+    auto Put = [&](std::int32_t nCode) {
+        vecCodes.push_back(nCode);
+        nBitOffset += nBits;
+        if (nBitOffset == 8 * nBits) {
+            nBytesOut += nBits;
+            nBitOffset = 0;
+        }
+        if (nNext <= nMaxCode && !bClearPending)
+            return;
+        if (nBitOffset > 0)
+            nBytesOut += nBits;
+        nBitOffset = 0;
+        nBits = bClearPending ? 9 : nBits + 1;
+        nMaxCode = bClearPending ? 511 : nBits == 16 ? 65536 : (1 << nBits) - 1;
+        bClearPending = false;
+    };
+    std::int32_t nEnt = input[0];
+    for (std::size_t i = 1; i < input.size(); i++) {
+        nBytesIn++;
+        std::uint32_t nKey = (static_cast<std::uint32_t>(nEnt) << 8) | input[i];
+        auto it = dictionary.find(nKey);
+        if (it != dictionary.end()) {
+            nEnt = it->second;
+            continue;
+        }
+        Put(nEnt);
+        nEnt = input[i];
+        if (nNext < 65536) {
+            dictionary[nKey] = nNext++;
+            continue;
+        }
+        if (nBytesIn < nNextCheck)
+            continue;
+        nNextCheck = nBytesIn + 10000;
+        std::uint64_t nRatio = (nBytesIn << 8) / nBytesOut; // inputs here stay below 8 MiB
+        if (nRatio > nLastRatio) {
+            nLastRatio = nRatio;
+            continue;
+        }
+        nLastRatio = 0;
+        dictionary.clear();
+        nNext = 257;
+        bClearPending = true;
+        Put(256);
+    }
+    Put(nEnt);
+    return vecCodes;
+}
+
+// Text, noise and text again: the table fills, ratios rise, hold and fall, and clears follow.
+// (No zero bytes: a stored key 0 may be taken over by a probe, which a map knows nothing of.)
+TEST(LzwCodec, CodesFollowTheRatioRules)
+{
+    CBytes noise = RandomBytes(700000, 71);
+    std::replace(noise.begin(), noise.end(), std::uint8_t{0}, std::uint8_t{1});
+    const CBytes input = Concat({TextBytes(1200000, 72), noise, TextBytes(800000, 73)});
+    CBytes compressed;
+    ASSERT_EQ(CompressMemory(input, compressed), lzw::LZW_OK);
+    const std::vector<std::int32_t> vecExpected = ModelCodes(input);
+    EXPECT_GE(std::count(vecExpected.begin(), vecExpected.end(), 256), 3);
+    EXPECT_TRUE(ReadCodes(compressed) == vecExpected);
 }
 
 // The size class is taken from the file's size before reading; more data than that (a file that
