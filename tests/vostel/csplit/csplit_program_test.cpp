@@ -6,13 +6,13 @@
 #include <string>
 
 #include "platform/dos_files.h"
-#include "tests/vostel/tail/run_vostel.h"
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using vostel_run::CVostelRun;
+using test_support::CProgramRun;
 
 std::string Lines(int nFirst, int nLast, const char* pszEnd)
 {
@@ -34,10 +34,10 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& line
 
 TEST(CsplitProgram, CutsUnattended)
 {
-    if (!fs::exists(vostel_run::VOSTEL))
+    if (!fs::exists(test_support::ProgramPath("vostel")))
         GTEST_SKIP() << "vostel is not built";
-    CVostelRun run("csplit_Program");
-    vostel_run::WriteFile(run.Work() + "/Notes.TXT", Lines(1, 10, "\n"));
+    CProgramRun run("vostel", "csplit_Program");
+    test_support::WriteFile(run.Work() + "/Notes.TXT", Lines(1, 10, "\n"));
 
     const std::string script =
         "dialog 113\n"
@@ -56,19 +56,19 @@ TEST(CsplitProgram, CutsUnattended)
                          "message\tUNIX Utilities\tPlease enter an integer between 1 and 8.\tOK\n",
                          "dialog\t113\tend\tOK\n"});
     EXPECT_EQ(text.find("view\t"), std::string::npos) << text;
-    EXPECT_EQ(vostel_run::ReadAll(run.Work() + "/part000"), Lines(1, 4, "\r\n"));
-    EXPECT_EQ(vostel_run::ReadAll(run.Work() + "/part001"), Lines(5, 8, "\r\n"));
-    EXPECT_EQ(vostel_run::ReadAll(run.Work() + "/part002"), Lines(9, 10, "\r\n"));
+    EXPECT_EQ(test_support::ReadAll(run.Work() + "/part000"), Lines(1, 4, "\r\n"));
+    EXPECT_EQ(test_support::ReadAll(run.Work() + "/part001"), Lines(5, 8, "\r\n"));
+    EXPECT_EQ(test_support::ReadAll(run.Work() + "/part002"), Lines(9, 10, "\r\n"));
     EXPECT_FALSE(fs::exists(run.Work() + "/part003"));
 }
 
 TEST(CsplitProgram, BadPatternAndBrowse)
 {
-    if (!fs::exists(vostel_run::VOSTEL))
+    if (!fs::exists(test_support::ProgramPath("vostel")))
         GTEST_SKIP() << "vostel is not built";
-    CVostelRun run("csplit_Browse");
+    CProgramRun run("vostel", "csplit_Browse");
     const std::string input = run.Work() + "/Data.txt";
-    vostel_run::WriteFile(input, Lines(1, 6, "\n"));
+    test_support::WriteFile(input, Lines(1, 6, "\n"));
 
     // a pattern that does not compile ends the run with its message; the dialog still closes
     ASSERT_EQ(run.Run({"-c"}, "dialog 113\nclick 3\nfile " + input +
@@ -78,7 +78,7 @@ TEST(CsplitProgram, BadPatternAndBrowse)
                          "field\t1000\t" + platform::AsciiLower(input) + "\n",
                          "message\tUNIX Utilities\tInvalid token specified\tOK\n",
                          "dialog\t113\tend\tOK\n"});
-    EXPECT_EQ(vostel_run::ReadAll(run.Work() + "/xx00"), Lines(1, 2, "\r\n"));
+    EXPECT_EQ(test_support::ReadAll(run.Work() + "/xx00"), Lines(1, 2, "\r\n"));
     EXPECT_FALSE(fs::exists(run.Work() + "/xx01"));
 
     // Cancel writes nothing

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "platform/dos_files.h"
-#include "tests/vostel/tail/run_vostel.h"
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using vostel_run::CVostelRun;
+using test_support::CProgramRun;
 
 std::string Lines(int nCount)
 {
@@ -34,11 +34,11 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& line
 
 TEST(SplitProgram, SplitsAndJoinsUnattended)
 {
-    if (!fs::exists(vostel_run::VOSTEL))
+    if (!fs::exists(test_support::ProgramPath("vostel")))
         GTEST_SKIP() << "vostel is not built";
-    CVostelRun run("split_Program");
+    CProgramRun run("vostel", "split_Program");
     const std::string input = run.Work() + "/Big.DAT";
-    vostel_run::WriteFile(input, Lines(25));
+    test_support::WriteFile(input, Lines(25));
 
     ASSERT_EQ(run.Run({"-p", input}, "dialog 104\nset 1001 AB\nclick 1\nset 1001 XAA\nset 1004 10\nclick 1\n"), 0);
     std::string text = run.Transcript();
@@ -47,8 +47,8 @@ TEST(SplitProgram, SplitsAndJoinsUnattended)
                          "message\tUNIX Utilities\tExtension must be 3-characters!\tOK\n",
                          "dialog\t104\tend\tOK\n"});
     EXPECT_EQ(text.find("view\t"), std::string::npos) << text;
-    EXPECT_EQ(vostel_run::ReadAll(run.Work() + "/Big.xaa"), Lines(10));
-    EXPECT_EQ(vostel_run::ReadAll(run.Work() + "/Big.xac"), Lines(25).substr(Lines(20).size()));
+    EXPECT_EQ(test_support::ReadAll(run.Work() + "/Big.xaa"), Lines(10));
+    EXPECT_EQ(test_support::ReadAll(run.Work() + "/Big.xac"), Lines(25).substr(Lines(20).size()));
 
     // Browse picks the file; its path comes back lower-cased and still finds the pieces.
     fs::remove(input);
@@ -59,7 +59,7 @@ TEST(SplitProgram, SplitsAndJoinsUnattended)
                          "dialog\t104\tend\tOK\n"});
     EXPECT_EQ(text.find("message\t"), std::string::npos) << text;
     // The joined file takes the name as typed, in the directory found without regard to case.
-    EXPECT_EQ(vostel_run::ReadAll(run.Work() + "/big.dat"), Lines(25));
+    EXPECT_EQ(test_support::ReadAll(run.Work() + "/big.dat"), Lines(25));
 }
 
 } // namespace

@@ -5,18 +5,18 @@
 #include <string>
 
 #include "platform/dos_files.h"
-#include "tests/vostel/tail/run_vostel.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
-using vostel_run::CVostelRun;
+using test_support::CProgramRun;
 
 TEST(StringsProgram, RunsUnattended)
 {
-    if (!std::filesystem::exists(vostel_run::VOSTEL))
+    if (!std::filesystem::exists(test_support::ProgramPath("vostel")))
         GTEST_SKIP() << "vostel is not built";
-    CVostelRun run("strings_program");
-    vostel_run::WriteFile(run.Work() + "/Prog.BIN", std::string("\x7f" "ELF\0\0printf\0\xff" "main\r\n", 20));
+    CProgramRun run("vostel", "strings_program");
+    test_support::WriteFile(run.Work() + "/Prog.BIN", std::string("\x7f" "ELF\0\0printf\0\xff" "main\r\n", 20));
     const std::string script =
         "dialog 110\nset 121\nclick 1\nradio 104\nset 122 3\nset 121 prog.bin\nclick 1\n";
     ASSERT_EQ(run.Run({"-s", run.Work() + "/Prog.BIN"}, script), 0);

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "platform/dos_files.h"
-#include "tests/vostel/tail/run_vostel.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
-using vostel_run::CVostelRun;
+using test_support::CProgramRun;
 
 struct CProgramCase {
     const char* pszName;
@@ -19,7 +19,7 @@ struct CProgramCase {
 
 TEST(TailProgram, RunsUnattended)
 {
-    if (!std::filesystem::exists(vostel_run::VOSTEL))
+    if (!std::filesystem::exists(test_support::ProgramPath("vostel")))
         GTEST_SKIP() << "vostel is not built";
     const CProgramCase cases[] = {
         {"tail with the start values but 2 lines",
@@ -40,9 +40,9 @@ TEST(TailProgram, RunsUnattended)
     };
     for (const CProgramCase& c : cases) {
         SCOPED_TRACE(c.pszName);
-        CVostelRun run("tail_program");
-        vostel_run::WriteFile(run.Work() + "/Notes.txt", "one\r\ntwo\r\nthree\r\nfour\r\n");
-        vostel_run::WriteFile(run.Work() + "/other.txt", "x\n");
+        CProgramRun run("vostel", "tail_program");
+        test_support::WriteFile(run.Work() + "/Notes.txt", "one\r\ntwo\r\nthree\r\nfour\r\n");
+        test_support::WriteFile(run.Work() + "/other.txt", "x\n");
         ASSERT_EQ(run.Run({"-t", run.Work() + "/Notes.txt"}, c.strScript), 0);
         const std::string text = run.Transcript();
         EXPECT_NE(text.find("field\t109\t" + platform::AsciiLower(run.Work()) + "\n"), std::string::npos)
