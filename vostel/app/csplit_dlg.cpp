@@ -1,7 +1,6 @@
-// The csplit dialog: its template, data exchange, checks, Browse, run and registration.
+// The csplit dialog: its template, data exchange, checks, run and registration.
 #include "vostel/app/csplit_dlg.h"
 
-#include "platform/dos_files.h"
 #include "vostel/csplit/csplit.h"
 
 namespace {
@@ -36,7 +35,10 @@ const CUtilityRegistrar REGISTRAR(UTIL_CSPLIT, CSPLIT_TEMPLATE,
 
 } // namespace
 
-CCsplitDlg::CCsplitDlg() : CUtilityDlg(UTIL_CSPLIT) {}
+CCsplitDlg::CCsplitDlg() : CUtilityDlg(UTIL_CSPLIT)
+{
+    SetBrowseButton(IDC_BROWSE, m_strFileName);
+}
 
 void CCsplitDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -55,26 +57,6 @@ bool CCsplitDlg::CheckFields()
         return true;
     AfxMessageBox(pszMessage);
     return false;
-}
-
-bool CCsplitDlg::OnNotify(int nId, NotifyCode nCode)
-{
-    if (nId == IDC_BROWSE && nCode == NOTIFY_CLICKED) {
-        OnBrowse();
-        return true;
-    }
-    return CUtilityDlg::OnNotify(nId, nCode);
-}
-
-void CCsplitDlg::OnBrowse()
-{
-    CFileDialog dlg(true, "", "*.*", OFN_HIDEREADONLY);
-    if (dlg.DoModal() != IDOK)
-        return;
-    if (!UpdateData(true))
-        return;
-    m_strFileName = platform::AsciiLower(dlg.GetPathName());
-    UpdateData(false);
 }
 
 bool CCsplitDlg::RunUtility()

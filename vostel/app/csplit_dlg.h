@@ -20,8 +20,4 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     bool CheckFields() override;
-    bool OnNotify(int nId, NotifyCode nCode) override;
-
-private:
-    void OnBrowse();
 };

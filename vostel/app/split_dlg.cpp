@@ -1,7 +1,6 @@
-// The split dialog: its template, data exchange, checks, Browse, run and registration.
+// The split dialog: its template, data exchange, checks, run and registration.
 #include "vostel/app/split_dlg.h"
 
-#include "platform/dos_files.h"
 #include "vostel/split/split.h"
 
 namespace {
@@ -36,7 +35,10 @@ const CUtilityRegistrar REGISTRAR(UTIL_SPLIT, SPLIT_TEMPLATE,
 
 } // namespace
 
-CSplitDlg::CSplitDlg() : CUtilityDlg(UTIL_SPLIT) {}
+CSplitDlg::CSplitDlg() : CUtilityDlg(UTIL_SPLIT)
+{
+    SetBrowseButton(IDC_BROWSE, m_strFileName);
+}
 
 void CSplitDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -58,26 +60,6 @@ bool CSplitDlg::CheckFields()
         return true;
     AfxMessageBox(message);
     return false;
-}
-
-bool CSplitDlg::OnNotify(int nId, NotifyCode nCode)
-{
-    if (nId == IDC_BROWSE && nCode == NOTIFY_CLICKED) {
-        OnBrowse();
-        return true;
-    }
-    return CUtilityDlg::OnNotify(nId, nCode);
-}
-
-void CSplitDlg::OnBrowse()
-{
-    CFileDialog dlg(true, "", "*.*", OFN_HIDEREADONLY);
-    if (dlg.DoModal() != IDOK)
-        return;
-    if (!UpdateData(true))
-        return;
-    m_strFileName = platform::AsciiLower(dlg.GetPathName());
-    UpdateData(false);
 }
 
 bool CSplitDlg::RunUtility()

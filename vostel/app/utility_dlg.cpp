@@ -149,6 +149,10 @@ bool CUtilityDlg::OnNotify(int nId, NotifyCode nCode)
         OnDblClkList();
         return true;
     }
+    if (m_pBrowseFileName != nullptr && nId == m_nBrowseButtonId && nCode == NOTIFY_CLICKED) {
+        OnBrowse();
+        return true;
+    }
     return CDialog::OnNotify(nId, nCode);
 }
 
@@ -156,6 +160,23 @@ void CUtilityDlg::OnHelp()
 {
     if (const CUtilityInfo* pInfo = FindUtility(m_nKind))
         AfxGetApp()->WinHelp(static_cast<std::uint32_t>(pInfo->nHelpContext), HELP_CONTEXT);
+}
+
+void CUtilityDlg::SetBrowseButton(int nButtonId, std::string& strFileName)
+{
+    m_nBrowseButtonId = nButtonId;
+    m_pBrowseFileName = &strFileName;
+}
+
+void CUtilityDlg::OnBrowse()
+{
+    CFileDialog dlg(true, "", "*.*", OFN_HIDEREADONLY);
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (!UpdateData(true))
+        return;
+    *m_pBrowseFileName = platform::AsciiLower(dlg.GetPathName());
+    UpdateData(false);
 }
 
 void CUtilityDlg::RefillList()

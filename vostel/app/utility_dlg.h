@@ -1,7 +1,7 @@
 // The pattern every utility dialog of vostel shares: start values from the start-up logic, the
-// directory field and list box with their refills, double-clicks, the OK checks, the wait cursor
-// around RunUtility and the Help button; plus the registry through which each dialog's .cpp file
-// adds itself (see README.md).
+// directory field and list box with their refills, double-clicks, a Browse button for a file, the
+// OK checks, the wait cursor around RunUtility and the Help button; plus the registry through
+// which each dialog's .cpp file adds itself (see README.md).
 #pragma once
 
 #include "framework/framework.h"
@@ -35,17 +35,23 @@ protected:
     void OnDblClkList();
     // Refills the list box with the listing of "*.*" that the utility's rule asks for.
     void RefillList();
+    // A Browse button: its click asks for a file with the file dialog and puts the path, in lower
+    // case, in strFileName (a member of the derived dialog).
+    void SetBrowseButton(int nButtonId, std::string& strFileName);
 
     std::string m_strDirectory; // the directory field (browsing dialogs)
     std::string m_strFiles;     // the file(s) field (browsing dialogs that have one)
 
 private:
     void ApplyStartValues();
+    void OnBrowse();
     int RadioButtonAt(int nFirstId, long nIndex) const;
 
     UtilityKind m_nKind;
     const CBrowseRule* m_pBrowse;
     std::vector<CStartValue> m_startValues;
+    int m_nBrowseButtonId = 0;
+    std::string* m_pBrowseFileName = nullptr;
 };
 
 using UtilityDialogFactory = std::unique_ptr<CUtilityDlg> (*)();
