@@ -7,6 +7,7 @@
 
 #include "framework/backend.h"
 #include "framework/ui.h"
+#include "framework/utf8.h"
 
 namespace {
 
@@ -59,16 +60,6 @@ void ExchangeInteger(CDataExchange* pDX, int nId, T& value)
         return;
     }
     value = static_cast<T>(parsed);
-}
-
-std::size_t CountCharacters(const std::string& text)
-{
-    std::size_t count = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80)
-            ++count;
-    }
-    return count;
 }
 
 } // namespace

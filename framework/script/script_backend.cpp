@@ -9,6 +9,7 @@
 #include "framework/app.h"
 #include "framework/dialog.h"
 #include "framework/ui.h"
+#include "framework/utf8.h"
 #include "platform/dos_files.h"
 #include "platform/program_start.h"
 
@@ -70,23 +71,6 @@ int AnswerId(ScriptAnswer nAnswer)
 {
     static const int kIds[] = {IDOK, IDYES, IDNO, IDCANCEL};
     return kIds[nAnswer];
-}
-
-std::size_t CountCharacters(const std::string& text)
-{
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-// The first nLimit characters of text (UTF-8 sequences kept whole).
-std::string CutToCharacters(const std::string& text, std::size_t nLimit)
-{
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((text[i] & 0xC0) != 0x80 && count++ == nLimit)
-            return text.substr(0, i);
-    }
-    return text;
 }
 
 CControl* FirstListBox(CWnd& wnd)
