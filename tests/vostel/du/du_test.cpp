@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/report.h"
+#include "tests/support/core_fixture.h"
 #include "platform/dos_files.h"
 #include "vostel/output/output.h"
 
@@ -24,24 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DuTest : public ::testing::Test {
+class DuTest : public CCoreTest {
 protected:
-    void SetUp() override
-    {
-        char szTemplate[] = "/tmp/du_test_XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        m_strRoot = szTemplate;
-        m_prevHandler = SetMessageHandler(
-            [this](const std::string& text) { m_vMessages.push_back(text); });
-    }
-    void TearDown() override
-    {
-        SetMessageHandler(m_prevHandler);
-        std::error_code error;
-        fs::permissions(m_strRoot, fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(m_strRoot, error);
-    }
-
     std::string Path(const std::string& relative) const { return m_strRoot + "/" + relative; }
     void MakeDir(const std::string& relative) const { fs::create_directories(Path(relative)); }
     void MakeFile(const std::string& relative, std::size_t nSize) const
@@ -61,10 +46,6 @@ protected:
     {
         return platform::AsciiLower(Path(relative));
     }
-
-    std::string m_strRoot;
-    std::vector<std::string> m_vMessages;
-    MessageHandler m_prevHandler;
 };
 
 CDuOptions Options(bool bListAll, bool bExclude, bool bUtilization, bool bKb = true)

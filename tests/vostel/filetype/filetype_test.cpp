@@ -12,43 +12,29 @@
 #include <vector>
 
 #include "common/report.h"
+#include "tests/support/core_fixture.h"
 #include "platform/registry.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class FileTypeTest : public ::testing::Test {
+class FileTypeTest : public CCoreTest {
 protected:
     void SetUp() override
     {
-        char szTemplate[] = "/tmp/filetype_test_XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        m_strRoot = szTemplate;
+        CCoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
         fs::create_directories(m_strRoot + "/win");
         fs::create_directories(m_strRoot + "/mime");
         fs::create_directories(m_strRoot + "/files");
         setenv("CORVANE_WINDIR", (m_strRoot + "/win").c_str(), 1);
         setenv("CORVANE_REGISTRY", (m_strRoot + "/win/registry.dat").c_str(), 1);
         setenv("CORVANE_MIME_DIR", (m_strRoot + "/mime").c_str(), 1);
-        m_strPrevDir = fs::current_path().string();
-        fs::current_path(m_strRoot + "/files");
-        m_prevHandler = SetMessageHandler(
-            [this](const std::string& text) { m_vMessages.push_back(text); });
-    }
-    void TearDown() override
-    {
-        SetMessageHandler(m_prevHandler);
-        fs::current_path(m_strPrevDir);
-        std::error_code error;
-        fs::remove_all(m_strRoot, error);
+        EnterDir(m_strRoot + "/files");
     }
 
-    static void MakeFile(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream out(name, std::ios::binary);
-        out << bytes;
-    }
     // bytes placed at offset in a file of nSize bytes otherwise filled with fill.
     static std::string Bytes(std::size_t nSize, std::size_t nOffset, const std::string& pattern,
                              char fill = 'a')
@@ -68,11 +54,6 @@ protected:
             ASSERT_TRUE(root.SetValue(strClass, strDescription));
         }
     }
-
-    std::string m_strRoot;
-    std::string m_strPrevDir;
-    std::vector<std::string> m_vMessages;
-    MessageHandler m_prevHandler;
 };
 
 std::string Listing(int (*pList)(const FileTypeAppend&))
@@ -174,7 +155,7 @@ TEST_F(FileTypeTest, MagicAndTextTests)
         {"cpio", "070707000", "cpio archive with ASCII header"},
     };
     for (const Case& c : cases) {
-        MakeFile(c.pName, c.bytes);
+        WriteFile(c.pName, c.bytes);
         EXPECT_EQ(FindFileType(c.pName, false), c.pExpected) << c.pName;
         EXPECT_EQ(FindFileType(c.pName, true), c.pExpected) << c.pName;
     }
@@ -182,7 +163,7 @@ TEST_F(FileTypeTest, MagicAndTextTests)
 
 TEST_F(FileTypeTest, ShortReadLeavesFFAndCountsOnlyWhatWasRead)
 {
-    MakeFile("two", "ab");
+    WriteFile("two", "ab");
     CFileHead head;
     ASSERT_TRUE(ReadFileHead("two", head));
     EXPECT_EQ(head.nRead, 2u);
@@ -196,7 +177,7 @@ TEST_F(FileTypeTest, ShortReadLeavesFFAndCountsOnlyWhatWasRead)
 TEST_F(FileTypeTest, RegistrationAndOrder)
 {
     const std::string gzip = Bytes(30, 0, "\x1F\x8B\x08");
-    MakeFile("a.gz", gzip);
+    WriteFile("a.gz", gzip);
     EXPECT_EQ(FindFileType("a.gz", false), "GNU gzip compressed file");
     Register(".gz", "gzfile", "Gzip archive");
     EXPECT_EQ(FindFileType("a.gz", false), "Gzip archive");
@@ -205,20 +186,20 @@ TEST_F(FileTypeTest, RegistrationAndOrder)
     EXPECT_EQ(FindFileType("gone.gz", false), "Gzip archive");
     EXPECT_EQ(FindFileType("gone.gz", true), "(Unknown file type)");
     // Registration answers before the text test in either order.
-    MakeFile("notes.gz", "hello");
+    WriteFile("notes.gz", "hello");
     EXPECT_EQ(FindFileType("notes.gz", true), "Gzip archive");
     Register(".dll", "dllfile", "");
-    MakeFile("lib.dll", "MZ\x90");
+    WriteFile("lib.dll", "MZ\x90");
     EXPECT_EQ(FindFileType("lib.dll", false), "dllfile");
     EXPECT_EQ(FindFileType("lib.dll", true), "DOS executable (.exe)");
-    MakeFile("noext", "MZ");
+    WriteFile("noext", "MZ");
     EXPECT_EQ(FindFileType("noext", false), "DOS executable (.exe)");
 }
 
 TEST_F(FileTypeTest, IdentifyLineAndRunOverPatterns)
 {
-    MakeFile("Short.TXT", "text");
-    MakeFile("a_name_of_twenty_four_ch", "MZ");
+    WriteFile("Short.TXT", "text");
+    WriteFile("a_name_of_twenty_four_ch", "MZ");
     EXPECT_EQ(IdentifyFile("short.txt", false), "short.txt               ASCII text file\r\n");
     EXPECT_EQ(IdentifyFile("a_name_of_twenty_four_ch", false),
               "a_name_of_twenty_four_chDOS executable (.exe)\r\n");
@@ -260,7 +241,7 @@ TEST_F(FileTypeTest, DesktopMimeDatabaseAnswersUnregisteredExtensions)
         xml << "<?xml version=\"1.0\"?>\n<mime-type type=\"application/x-demo\">\n"
                "  <comment>demo document</comment>\n</mime-type>\n";
     }
-    MakeFile("a.demo", "MZ");
+    WriteFile("a.demo", "MZ");
     EXPECT_EQ(FindFileType("a.demo", false), "demo document");
     EXPECT_EQ(FindFileType("a.demo", true), "DOS executable (.exe)");
     EXPECT_NE(Listing(ListRegisteredTypes).find(".demo:\tapplication/x-de demo document\r\n"),

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/report.h"
+#include "tests/support/core_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -72,32 +73,8 @@ TEST(SplitNames, FieldChecksInOrder)
     EXPECT_EQ(CheckSplitFields(options), "");
 }
 
-class SplitTest : public ::testing::Test {
+class SplitTest : public CCoreRootTest {
 protected:
-    void SetUp() override
-    {
-        char szTemplate[] = "/tmp/split_test_XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        m_strRoot = szTemplate;
-        setenv("CORVANE_WINDIR", m_strRoot.c_str(), 1);
-        m_strPrevDir = fs::current_path().string();
-        fs::current_path(m_strRoot);
-        m_prevHandler = SetMessageHandler(
-            [this](const std::string& text) { m_vMessages.push_back(text); });
-    }
-    void TearDown() override
-    {
-        SetMessageHandler(m_prevHandler);
-        fs::current_path(m_strPrevDir);
-        std::error_code error;
-        fs::remove_all(m_strRoot, error);
-    }
-
-    static void WriteFile(const std::string& name, const std::string& content)
-    {
-        std::ofstream out(name, std::ios::binary);
-        out << content;
-    }
     static std::string ReadFile(const std::string& name)
     {
         std::ifstream in(name, std::ios::binary);
@@ -125,11 +102,6 @@ protected:
         options.nUnitsPerFile = nUnits;
         return RunSplit(options);
     }
-
-    std::string m_strRoot;
-    std::string m_strPrevDir;
-    std::vector<std::string> m_vMessages;
-    MessageHandler m_prevHandler;
 };
 
 std::string Lines(int nFirst, int nCount)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/report.h"
+#include "tests/support/core_fixture.h"
 #include "vostel/output/output.h"
 
 namespace fs = std::filesystem;
@@ -118,33 +119,8 @@ TEST(StringsScanner, LongRunComesInPiecesOf512)
     EXPECT_EQ(Scan(exact + "\n", 600, RADIX_DECIMAL), "");
 }
 
-class StringsFileTest : public ::testing::Test {
+class StringsFileTest : public CCoreRootTest {
 protected:
-    void SetUp() override
-    {
-        char szTemplate[] = "/tmp/strings_test_XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        m_strRoot = szTemplate;
-        setenv("CORVANE_WINDIR", m_strRoot.c_str(), 1);
-        m_strPrevDir = fs::current_path().string();
-        fs::current_path(m_strRoot);
-        m_prevHandler = SetMessageHandler(
-            [this](const std::string& text) { m_vMessages.push_back(text); });
-    }
-    void TearDown() override
-    {
-        SetMessageHandler(m_prevHandler);
-        fs::current_path(m_strPrevDir);
-        std::error_code error;
-        fs::remove_all(m_strRoot, error);
-    }
-
-    static void WriteFile(const std::string& name, const std::string& content)
-    {
-        std::ofstream out(name, std::ios::binary);
-        out << content;
-    }
-
     CStringsOptions Options(const std::string& files, int nMinLength, int nRadix) const
     {
         CStringsOptions options;
@@ -154,11 +130,6 @@ protected:
         options.nRadix = nRadix;
         return options;
     }
-
-    std::string m_strRoot;
-    std::string m_strPrevDir;
-    std::vector<std::string> m_vMessages;
-    MessageHandler m_prevHandler;
 };
 
 TEST_F(StringsFileTest, TwoFilesEachWithHeaderAndClosingLine)

@@ -14,39 +14,15 @@
 #include <vector>
 
 #include "common/report.h"
+#include "tests/support/core_fixture.h"
 #include "vostel/output/output.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TailTest : public ::testing::Test {
+class TailTest : public CCoreRootTest {
 protected:
-    void SetUp() override
-    {
-        char szTemplate[] = "/tmp/tail_test_XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        m_strRoot = szTemplate;
-        setenv("CORVANE_WINDIR", m_strRoot.c_str(), 1);
-        m_strPrevDir = fs::current_path().string();
-        fs::current_path(m_strRoot);
-        m_prevHandler = SetMessageHandler(
-            [this](const std::string& text) { m_vMessages.push_back(text); });
-    }
-    void TearDown() override
-    {
-        SetMessageHandler(m_prevHandler);
-        fs::current_path(m_strPrevDir);
-        std::error_code error;
-        fs::remove_all(m_strRoot, error);
-    }
-
-    static void WriteFile(const std::string& name, const std::string& content)
-    {
-        std::ofstream out(name, std::ios::binary);
-        out << content;
-    }
-
     std::string Report(const std::string& files, int nProgram, int nLines, int nSkip = 0)
     {
         CTailOptions options;
@@ -59,11 +35,6 @@ protected:
         ReportHeadTail(options, [&report](const std::string& text) { report += text; });
         return report;
     }
-
-    std::string m_strRoot;
-    std::string m_strPrevDir;
-    std::vector<std::string> m_vMessages;
-    MessageHandler m_prevHandler;
 };
 
 std::string Numbered(int nCount)

@@ -1,0 +1,70 @@
+// GoogleTest fixtures for a utility's core: a private temporary directory, removed afterwards,
+// and the messages the core shows, collected instead of shown.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/report.h"
+#include "tests/support/files.h"
+
+class CCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string strSuite = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        std::replace(strSuite.begin(), strSuite.end(), '/', '_'); // parameterised suites
+        std::string pattern = "/tmp/" + strSuite + "_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_strRoot = pattern;
+        m_prevHandler = SetMessageHandler([this](const std::string& text) { m_vMessages.push_back(text); });
+    }
+    void TearDown() override
+    {
+        SetMessageHandler(m_prevHandler);
+        std::error_code error;
+        if (!m_strPrevDir.empty())
+            std::filesystem::current_path(m_strPrevDir, error);
+        // A test may have taken the owner's rights away; removal needs them back.
+        std::filesystem::permissions(m_strRoot, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, error);
+        std::filesystem::remove_all(m_strRoot, error);
+    }
+
+    // Makes dir the current directory until the test ends.
+    void EnterDir(const std::string& dir)
+    {
+        if (m_strPrevDir.empty())
+            m_strPrevDir = std::filesystem::current_path().string();
+        std::filesystem::current_path(dir);
+    }
+    static void WriteFile(const std::string& path, const std::string& bytes)
+    {
+        test_support::WriteFile(path, bytes);
+    }
+
+    std::string m_strRoot;
+    std::vector<std::string> m_vMessages;
+
+private:
+    std::string m_strPrevDir;
+    MessageHandler m_prevHandler;
+};
+
+// The directory is also the Windows directory and the current directory, as for a dialog's run.
+class CCoreRootTest : public CCoreTest {
+protected:
+    void SetUp() override
+    {
+        CCoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        setenv("CORVANE_WINDIR", m_strRoot.c_str(), 1);
+        EnterDir(m_strRoot);
+    }
+};
