@@ -30,9 +30,10 @@ protected:
         std::error_code error;
         if (!m_strPrevDir.empty())
             std::filesystem::current_path(m_strPrevDir, error);
-        // A test may have taken the owner's rights away; removal needs them back.
-        std::filesystem::permissions(m_strRoot, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, error);
+        // Read-only files and directories made by a test must not stop the removal.
+        AllowOwner(m_strRoot);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_strRoot, error))
+            AllowOwner(entry.path());
         std::filesystem::remove_all(m_strRoot, error);
     }
 
@@ -47,11 +48,19 @@ protected:
     {
         test_support::WriteFile(path, bytes);
     }
+    static std::string ReadFile(const std::string& path) { return test_support::ReadAll(path); }
 
     std::string m_strRoot;
     std::vector<std::string> m_vMessages;
 
 private:
+    static void AllowOwner(const std::filesystem::path& path)
+    {
+        std::error_code error;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, error);
+    }
+
     std::string m_strPrevDir;
     MessageHandler m_prevHandler;
 };

@@ -3,6 +3,7 @@
 #include "vostel/csplit/csplit.h"
 
 #include "common/report.h"
+#include "tests/support/core_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,23 +27,15 @@ struct CRange {
     int nLast;
 };
 
-class CsplitTest : public ::testing::Test {
+class CsplitTest : public CCoreTest {
 protected:
     void SetUp() override
     {
-        char szTemplate[] = "/tmp/csplit_test_XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        m_dir = szTemplate;
-        m_previousDir = fs::current_path();
-        fs::current_path(m_dir);
-        m_previousHandler = SetMessageHandler([this](const std::string& text) { m_vMessages.push_back(text); });
-    }
-
-    void TearDown() override
-    {
-        SetMessageHandler(m_previousHandler);
-        fs::current_path(m_previousDir);
-        fs::remove_all(m_dir);
+        CCoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_dir = m_strRoot;
+        EnterDir(m_strRoot);
     }
 
     static std::string LineText(int nLine, const std::set<int>& fooLines)
@@ -56,19 +49,6 @@ protected:
         for (int n = 1; n <= nLines; ++n)
             strText += LineText(n, fooLines) + pszEnd;
         WriteFile("in.txt", strText);
-    }
-
-    static void WriteFile(const std::string& strName, const std::string& strText)
-    {
-        std::ofstream(strName, std::ios::binary) << strText;
-    }
-
-    static std::string ReadFile(const std::string& strName)
-    {
-        std::ifstream file(strName, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
     }
 
     static std::string Expected(const CRange& range, const std::set<int>& fooLines)
@@ -95,10 +75,7 @@ protected:
         return names;
     }
 
-    fs::path m_dir;
-    fs::path m_previousDir;
-    MessageHandler m_previousHandler;
-    std::vector<std::string> m_vMessages;
+    fs::path m_dir; // m_strRoot, for joining with '/'
 };
 
 struct CCutCase {

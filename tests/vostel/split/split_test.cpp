@@ -75,11 +75,6 @@ TEST(SplitNames, FieldChecksInOrder)
 
 class SplitTest : public CCoreRootTest {
 protected:
-    static std::string ReadFile(const std::string& name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // The names of the files in the directory, sorted, except the given one.
     std::vector<std::string> Pieces(const std::string& except) const
     {
