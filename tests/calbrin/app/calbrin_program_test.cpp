@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <sys/wait.h>
 
-using calbrin_test::ReadBytes;
-using calbrin_test::WriteBytes;
+using calbrin_test::ReadAll;
+using calbrin_test::WriteFile;
 
 namespace {
 
@@ -20,13 +20,13 @@ protected:
     // Runs calbrin in the test directory with the script; returns its exit status.
     int Run(const std::string& arguments, const std::string& script, bool bRecordExec = false)
     {
-        WriteBytes(m_strDir + "/script.txt", script);
-        std::string command = "cd '" + m_strDir + "' && CORVANE_SCRIPT='" + m_strDir + "/script.txt' CORVANE_TRANSCRIPT='" +
-                              m_strDir + "/transcript.txt' CORVANE_WINDIR='" + m_strDir + "/windows' " +
+        WriteFile(m_strRoot + "/script.txt", script);
+        std::string command = "cd '" + m_strRoot + "' && CORVANE_SCRIPT='" + m_strRoot + "/script.txt' CORVANE_TRANSCRIPT='" +
+                              m_strRoot + "/transcript.txt' CORVANE_WINDIR='" + m_strRoot + "/windows' " +
                               (bRecordExec ? "CORVANE_EXEC=record " : "") + "'" + PROGRAM + "' " + arguments +
                               " </dev/null >/dev/null 2>&1";
         int status = std::system(command.c_str());
-        m_strTranscript = ReadBytes(m_strDir + "/transcript.txt");
+        m_strTranscript = ReadAll(m_strRoot + "/transcript.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -69,12 +69,12 @@ TEST_F(CalbrinProgram, CommandLinePreselects)
 // Cancel: no conversion, no message, and no window but the dialog.
 TEST_F(CalbrinProgram, CancelRunsNothingAndShowsNoWindow)
 {
-    WriteBytes("a.txt", "a\n");
+    WriteFile("a.txt", "a\n");
     ASSERT_EQ(Run("-u a.txt", "dialog 110\nset 121 a.txt\nclick 2\n"), 0);
-    EXPECT_EQ(ReadBytes("a.txt"), "a\n");
+    EXPECT_EQ(ReadAll("a.txt"), "a\n");
     EXPECT_EQ(m_strTranscript.find("message\t"), std::string::npos);
     EXPECT_EQ(m_strTranscript.find("title\t"), std::string::npos);
-    EXPECT_TRUE(HasEvent("field\t123\t" + platform::AsciiLower(m_strDir))) << m_strTranscript;
+    EXPECT_TRUE(HasEvent("field\t123\t" + platform::AsciiLower(m_strRoot))) << m_strTranscript;
 }
 
 TEST_F(CalbrinProgram, OkChecksKeepTheDialogOpen)
@@ -90,17 +90,17 @@ TEST_F(CalbrinProgram, OkChecksKeepTheDialogOpen)
 TEST_F(CalbrinProgram, DoubleClicksCollectFilesAndChangeDirectory)
 {
     std::filesystem::create_directory("sub");
-    WriteBytes("sub/a.txt", "a");
-    WriteBytes("sub/b.txt", "b");
+    WriteFile("sub/a.txt", "a");
+    WriteFile("sub/b.txt", "b");
     ASSERT_EQ(Run("", "dialog 110\ndblclick 1006 [sub]\ndblclick 1006 a.txt\ndblclick 1006 b.txt\nshow\n"
                       "dblclick 1006 [..]\nshow\nclick 2\n"),
               0);
     EXPECT_TRUE(HasEvent("field\t121\ta.txt b.txt")) << m_strTranscript;
-    EXPECT_TRUE(HasEvent("field\t123\t" + platform::AsciiLower(m_strDir + "/sub"))) << m_strTranscript;
+    EXPECT_TRUE(HasEvent("field\t123\t" + platform::AsciiLower(m_strRoot + "/sub"))) << m_strTranscript;
     EXPECT_TRUE(HasEvent("field\t1006\t[..]\\na.txt\\nb.txt")) << m_strTranscript;
     std::size_t last = m_strTranscript.rfind("field\t121\t");
     EXPECT_EQ(m_strTranscript.substr(last, 11), "field\t121\t\n");
-    EXPECT_NE(m_strTranscript.rfind("field\t123\t" + platform::AsciiLower(m_strDir) + "\n"), std::string::npos);
+    EXPECT_NE(m_strTranscript.rfind("field\t123\t" + platform::AsciiLower(m_strRoot) + "\n"), std::string::npos);
 }
 
 TEST_F(CalbrinProgram, HelpOpensContents)
@@ -111,23 +111,23 @@ TEST_F(CalbrinProgram, HelpOpensContents)
 
 TEST_F(CalbrinProgram, LineEndConversions)
 {
-    WriteBytes("a.txt", "a\nb\n");
+    WriteFile("a.txt", "a\nb\n");
     ASSERT_EQ(Run("-u /x/A.TXT", "dialog 110\nclick 1\n"), 0);
-    EXPECT_EQ(ReadBytes("a.txt"), "a\r\nb\r\n");
+    EXPECT_EQ(ReadAll("a.txt"), "a\r\nb\r\n");
     ASSERT_EQ(Run("-d /x/a.txt", "dialog 110\nset 122 b.txt\nclick 1\n"), 0);
-    EXPECT_EQ(ReadBytes("b.txt"), "a\nb\n");
+    EXPECT_EQ(ReadAll("b.txt"), "a\nb\n");
     EXPECT_TRUE(HasEvent("dialog\t110\tend\tOK"));
     EXPECT_TRUE(calbrin_test::TemporaryNames(".").empty());
 }
 
 TEST_F(CalbrinProgram, UuencodeAndUudecode)
 {
-    WriteBytes("data.bin", "A");
+    WriteFile("data.bin", "A");
     chmod("data.bin", 0644);
     ASSERT_EQ(Run("-e /x/data.bin", "dialog 110\nset 122 data.uue\nset 124 Unix.Name\nclick 1\n"), 0);
-    EXPECT_EQ(ReadBytes("data.uue"), "begin 644 Unix.Name\r\n!00  \r\n \r\nend\r\n");
+    EXPECT_EQ(ReadAll("data.uue"), "begin 644 Unix.Name\r\n!00  \r\n \r\nend\r\n");
     ASSERT_EQ(Run("-f /x/data.uue", "dialog 110\nclick 1\n"), 0);
-    EXPECT_EQ(ReadBytes("Unix.Nam"), "A");
+    EXPECT_EQ(ReadAll("Unix.Nam"), "A");
     ASSERT_EQ(Run("-e /x/data.bin", "dialog 110\nclick 1\n"), 0);
     EXPECT_TRUE(HasEvent(std::string("message\t") + TITLE + "\tNo ouput file specified\tOK")) << m_strTranscript;
 }
@@ -137,11 +137,11 @@ TEST_F(CalbrinProgram, CompressAndUncompress)
     std::string text;
     for (int i = 0; i < 300; ++i)
         text += "compressible line of text\n";
-    WriteBytes("c.txt", text);
+    WriteFile("c.txt", text);
     ASSERT_EQ(Run("-x /x/c.txt", "dialog 110\nclick 1\n"), 0);
-    EXPECT_EQ(ReadBytes("c.txt").substr(0, 3), "\x1f\x9d\x90");
+    EXPECT_EQ(ReadAll("c.txt").substr(0, 3), "\x1f\x9d\x90");
     ASSERT_EQ(Run("-y /x/c.txt", "dialog 110\nset 122 plain.txt\nclick 1\n"), 0);
-    EXPECT_EQ(ReadBytes("plain.txt"), text);
+    EXPECT_EQ(ReadAll("plain.txt"), text);
 }
 
 TEST_F(CalbrinProgram, GzipAndGunzipStartTheConfiguredProgram)

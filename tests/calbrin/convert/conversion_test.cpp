@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-using calbrin_test::ReadBytes;
-using calbrin_test::WriteBytes;
+using calbrin_test::ReadAll;
+using calbrin_test::WriteFile;
 
 namespace {
 
@@ -71,30 +71,30 @@ protected:
 TEST_F(Dispatch, OkCheck)
 {
     EXPECT_FALSE(CheckConversionFields(""));
-    EXPECT_EQ(m_messages, std::vector<std::string>{"No input file specified"});
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"No input file specified"});
     EXPECT_TRUE(CheckConversionFields("a.txt"));
 }
 
 TEST_F(Dispatch, LineEnds)
 {
-    WriteBytes("a.txt", "a\nb\n");
+    WriteFile("a.txt", "a\nb\n");
     EXPECT_TRUE(RunConversion(CONV_UNIX2DOS, "a.txt", "", "ignored"));
-    EXPECT_EQ(ReadBytes("a.txt"), "a\r\nb\r\n");
+    EXPECT_EQ(ReadAll("a.txt"), "a\r\nb\r\n");
     EXPECT_TRUE(RunConversion(CONV_DOS2UNIX, "a.txt", "b.txt", ""));
-    EXPECT_EQ(ReadBytes("b.txt"), "a\nb\n");
+    EXPECT_EQ(ReadAll("b.txt"), "a\nb\n");
 }
 
 TEST_F(Dispatch, UuencodeNameFromUnixNameOrFrom)
 {
-    WriteBytes("data.bin", "xyz");
+    WriteFile("data.bin", "xyz");
     chmod("data.bin", 0644);
     EXPECT_TRUE(RunConversion(CONV_UUENCODE, "data.bin", "named.uue", "Unix-Name.bin"));
-    EXPECT_EQ(ReadBytes("named.uue").substr(0, 29), "begin 644 Unix-Name.bin\r\n#>'E");
+    EXPECT_EQ(ReadAll("named.uue").substr(0, 29), "begin 644 Unix-Name.bin\r\n#>'E");
     EXPECT_TRUE(RunConversion(CONV_UUENCODE, "data.bin", "plain.uue", ""));
-    EXPECT_EQ(ReadBytes("plain.uue").substr(0, 20), "begin 644 data.bin\r\n");
+    EXPECT_EQ(ReadAll("plain.uue").substr(0, 20), "begin 644 data.bin\r\n");
     std::filesystem::remove("data.bin");
     EXPECT_TRUE(RunConversion(CONV_UUDECODE, "plain.uue", "not-used", "not-used"));
-    EXPECT_EQ(ReadBytes("data.bin"), "xyz");
+    EXPECT_EQ(ReadAll("data.bin"), "xyz");
     EXPECT_FALSE(std::filesystem::exists("not-used"));
 }
 
@@ -103,13 +103,13 @@ TEST_F(Dispatch, CompressAndUncompressInPlace)
     std::string text;
     for (int i = 0; i < 200; ++i)
         text += "a line of text that repeats\n";
-    WriteBytes("c.txt", text);
+    WriteFile("c.txt", text);
     EXPECT_TRUE(RunConversion(CONV_COMPRESS, "c.txt", "", ""));
-    std::string compressed = ReadBytes("c.txt");
+    std::string compressed = ReadAll("c.txt");
     ASSERT_GE(compressed.size(), 3u);
     EXPECT_EQ(compressed.substr(0, 2), "\x1f\x9d");
     EXPECT_TRUE(RunConversion(CONV_UNCOMPRESS, "c.txt", "", ""));
-    EXPECT_EQ(ReadBytes("c.txt"), text);
+    EXPECT_EQ(ReadAll("c.txt"), text);
 }
 
 TEST_F(Dispatch, GzipAndGunzipStartTheSetting)
@@ -122,11 +122,11 @@ TEST_F(Dispatch, GzipAndGunzipStartTheSetting)
 
 TEST_F(Dispatch, KindOutOfRangeRunsNothing)
 {
-    WriteBytes("a.txt", "a\n");
+    WriteFile("a.txt", "a\n");
     for (std::int16_t nKind : {std::int16_t(-1), std::int16_t(8), std::int16_t(1000)})
         EXPECT_FALSE(RunConversion(nKind, "a.txt", "", ""));
-    EXPECT_EQ(ReadBytes("a.txt"), "a\n");
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(ReadAll("a.txt"), "a\n");
+    EXPECT_TRUE(m_vMessages.empty());
     EXPECT_TRUE(m_starts.empty());
 }
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-using calbrin_test::WriteBytes;
+using calbrin_test::WriteFile;
 
 namespace {
 
@@ -53,22 +53,22 @@ TEST_F(GzipCommand, ExactCommandLines)
         EXPECT_TRUE(RunGzip(c.bDecompress, c.pszFrom));
         EXPECT_EQ(m_starts, std::vector<std::string>{c.pszLine});
     }
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_vMessages.empty());
 }
 
 TEST_F(GzipCommand, NotSetStartsNothing)
 {
     EXPECT_FALSE(RunGzip(false, "a.txt"));
-    EXPECT_EQ(m_messages, std::vector<std::string>{"Gzip not set - rerun Corvane setup"});
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"Gzip not set - rerun Corvane setup"});
     EXPECT_TRUE(m_starts.empty());
 }
 
 TEST_F(GzipCommand, MissingProgramIsReported)
 {
     unsetenv("CORVANE_EXEC");
-    config::WriteGzip(m_strDir + "/no-such-gzip");
+    config::WriteGzip(m_strRoot + "/no-such-gzip");
     EXPECT_FALSE(RunGzip(false, "a.txt"));
-    EXPECT_EQ(m_messages, std::vector<std::string>{"cant execute GZIP program"});
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant execute GZIP program"});
 }
 
 // A real start in the current directory: gzip works on after RunGzip has returned.
@@ -77,7 +77,7 @@ TEST_F(GzipCommand, RealGzipRunsDetached)
     unsetenv("CORVANE_EXEC");
     if (std::system("command -v gzip >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "gzip not installed";
-    WriteBytes("a.txt", "some text\n");
+    WriteFile("a.txt", "some text\n");
     config::WriteGzip(std::string("gzip"));
     EXPECT_TRUE(RunGzip(false, "a.txt"));
     for (int i = 0; i < 100 && !std::filesystem::exists("a.txt.gz"); ++i)

@@ -1,8 +1,9 @@
-// Test support for the converters: a private temporary directory made current for the test, the
-// Windows directory pointed into it, file helpers and a recorder for ReportMessage.
+// Test support for the converters: the core fixture with its directory made current and the
+// Windows directory pointed into it, and checks on what a conversion leaves behind.
 #pragma once
 
 #include "common/report.h"
+#include "tests/support/core_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,8 @@
 
 namespace calbrin_test {
 
-inline std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test_support::ReadAll;
+using test_support::WriteFile;
 
 inline unsigned PermissionBits(const std::string& path)
 {
@@ -47,37 +39,17 @@ inline std::vector<std::string> TemporaryNames(const std::string& dir)
     return names;
 }
 
-class CConverterTest : public ::testing::Test {
+// The private directory is made current and holds the Windows directory ("windows").
+class CConverterTest : public CCoreTest {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/calbrin-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_strDir = pattern;
-        m_strOldDir = std::filesystem::current_path().string();
-        std::filesystem::current_path(m_strDir);
-        setenv("CORVANE_WINDIR", (m_strDir + "/windows").c_str(), 1);
-        m_previous = SetMessageHandler([this](const std::string& text) { m_messages.push_back(text); });
+        CCoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        EnterDir(m_strRoot);
+        setenv("CORVANE_WINDIR", (m_strRoot + "/windows").c_str(), 1);
     }
-
-    void TearDown() override
-    {
-        SetMessageHandler(m_previous);
-        std::filesystem::current_path(m_strOldDir);
-        std::error_code ec;
-        // Read-only files and directories made by a test must not stop the cleanup.
-        std::filesystem::permissions(m_strDir, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_strDir, ec))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(m_strDir, ec);
-    }
-
-    std::string m_strDir;
-    std::string m_strOldDir;
-    std::vector<std::string> m_messages;
-    MessageHandler m_previous;
 };
 
 } // namespace calbrin_test

@@ -7,9 +7,9 @@
 #include <random>
 
 using calbrin_test::PermissionBits;
-using calbrin_test::ReadBytes;
+using calbrin_test::ReadAll;
 using calbrin_test::TemporaryNames;
-using calbrin_test::WriteBytes;
+using calbrin_test::WriteFile;
 
 namespace {
 
@@ -66,88 +66,88 @@ class LineEndingFiles : public calbrin_test::CConverterTest {};
 
 TEST_F(LineEndingFiles, InPlaceKeepsNameAndModeAndLeavesNoTemporary)
 {
-    WriteBytes("run.sh", "#!/bin/sh\r\necho hi\r\n");
+    WriteFile("run.sh", "#!/bin/sh\r\necho hi\r\n");
     chmod("run.sh", 0750);
     EXPECT_EQ(ConvertLineEndings(TO_UNIX, "run.sh", ""), 1);
-    EXPECT_EQ(ReadBytes("run.sh"), "#!/bin/sh\necho hi\n");
+    EXPECT_EQ(ReadAll("run.sh"), "#!/bin/sh\necho hi\n");
     EXPECT_EQ(PermissionBits("run.sh"), 0750u);
     EXPECT_TRUE(TemporaryNames(".").empty());
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_vMessages.empty());
 }
 
 TEST_F(LineEndingFiles, Unix2dosTwiceGivesCrCrLf)
 {
-    WriteBytes("a.txt", "a\nb\n");
+    WriteFile("a.txt", "a\nb\n");
     ConvertLineEndings(TO_DOS, "a.txt", "");
     ConvertLineEndings(TO_DOS, "a.txt", "");
-    EXPECT_EQ(ReadBytes("a.txt"), "a\r\r\nb\r\r\n");
+    EXPECT_EQ(ReadAll("a.txt"), "a\r\r\nb\r\r\n");
 }
 
 TEST_F(LineEndingFiles, EmptyFileStaysEmpty)
 {
-    WriteBytes("e.txt", "");
+    WriteFile("e.txt", "");
     EXPECT_EQ(ConvertLineEndings(TO_DOS, "e.txt", "out.txt"), 1);
     EXPECT_TRUE(std::filesystem::exists("out.txt"));
-    EXPECT_EQ(ReadBytes("out.txt"), "");
+    EXPECT_EQ(ReadAll("out.txt"), "");
 }
 
 TEST_F(LineEndingFiles, SeveralFilesIntoDirectoryKeepInputs)
 {
-    WriteBytes("a.txt", "a\n");
-    WriteBytes("b.txt", "b\n");
+    WriteFile("a.txt", "a\n");
+    WriteFile("b.txt", "b\n");
     std::filesystem::create_directory("out");
     EXPECT_EQ(ConvertLineEndings(TO_DOS, "a.txt b.txt", "out"), 2);
-    EXPECT_EQ(ReadBytes("out/a.txt"), "a\r\n");
-    EXPECT_EQ(ReadBytes("out/b.txt"), "b\r\n");
-    EXPECT_EQ(ReadBytes("a.txt"), "a\n");
-    EXPECT_EQ(ReadBytes("b.txt"), "b\n");
+    EXPECT_EQ(ReadAll("out/a.txt"), "a\r\n");
+    EXPECT_EQ(ReadAll("out/b.txt"), "b\r\n");
+    EXPECT_EQ(ReadAll("a.txt"), "a\n");
+    EXPECT_EQ(ReadAll("b.txt"), "b\n");
 }
 
 // A pattern's directory stays with its names: "sub/a.txt" is never the a.txt of the current directory.
 TEST_F(LineEndingFiles, PatternsWithDirectoriesNameFilesThere)
 {
     std::filesystem::create_directory("sub");
-    WriteBytes("a.txt", "top\n");
-    WriteBytes("sub/a.txt", "a\n");
-    WriteBytes("sub/b.txt", "b\n");
+    WriteFile("a.txt", "top\n");
+    WriteFile("sub/a.txt", "a\n");
+    WriteFile("sub/b.txt", "b\n");
     EXPECT_EQ(ConvertLineEndings(TO_DOS, "sub/a.txt", ""), 1);
-    EXPECT_EQ(ReadBytes("sub/a.txt"), "a\r\n");
-    EXPECT_EQ(ReadBytes("a.txt"), "top\n");
+    EXPECT_EQ(ReadAll("sub/a.txt"), "a\r\n");
+    EXPECT_EQ(ReadAll("a.txt"), "top\n");
     EXPECT_EQ(ConvertLineEndings(TO_UNIX, "sub/*.txt  a.txt", ""), 3);
-    EXPECT_EQ(ReadBytes("sub/a.txt"), "a\n");
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(ReadAll("sub/a.txt"), "a\n");
+    EXPECT_TRUE(m_vMessages.empty());
     EXPECT_EQ(ConvertLineEndings(TO_UNIX, "nothing/*.txt", ""), 0);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"Cant open specified input file"});
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"Cant open specified input file"});
 }
 
 TEST_F(LineEndingFiles, SeveralFilesIntoOneFileEndWithTheLast)
 {
-    WriteBytes("a.txt", "a\n");
-    WriteBytes("b.txt", "b\n");
+    WriteFile("a.txt", "a\n");
+    WriteFile("b.txt", "b\n");
     ConvertLineEndings(TO_DOS, "a.txt b.txt", "one.txt");
-    EXPECT_EQ(ReadBytes("one.txt"), "b\r\n");
+    EXPECT_EQ(ReadAll("one.txt"), "b\r\n");
 }
 
 TEST_F(LineEndingFiles, DirectoryToDirectorySkipsHiddenFilesAndSubdirectories)
 {
     std::filesystem::create_directories("src/sub");
     std::filesystem::create_directory("dst");
-    WriteBytes("src/x.txt", "x\r\n");
-    WriteBytes("src/NOEXT", "y\r\n");
-    WriteBytes("src/.hidden", "h\r\n");
-    WriteBytes("src/sub/z.txt", "z\r\n");
+    WriteFile("src/x.txt", "x\r\n");
+    WriteFile("src/NOEXT", "y\r\n");
+    WriteFile("src/.hidden", "h\r\n");
+    WriteFile("src/sub/z.txt", "z\r\n");
     EXPECT_EQ(ConvertLineEndings(TO_UNIX, "src", "dst"), 2);
-    EXPECT_EQ(ReadBytes("dst/x.txt"), "x\n");
-    EXPECT_EQ(ReadBytes("dst/NOEXT"), "y\n");
+    EXPECT_EQ(ReadAll("dst/x.txt"), "x\n");
+    EXPECT_EQ(ReadAll("dst/NOEXT"), "y\n");
     EXPECT_FALSE(std::filesystem::exists("dst/.hidden"));
     EXPECT_FALSE(std::filesystem::exists("dst/sub"));
-    EXPECT_EQ(ReadBytes("src/x.txt"), "x\r\n");
+    EXPECT_EQ(ReadAll("src/x.txt"), "x\r\n");
 }
 
 TEST_F(LineEndingFiles, DirectoryWithoutTargetDirectoryGivesUsage)
 {
     std::filesystem::create_directory("src");
-    WriteBytes("src/x.txt", "x\n");
+    WriteFile("src/x.txt", "x\n");
     const struct {
         LineEndingDirection eDirection;
         const char* pszTo;
@@ -158,11 +158,11 @@ TEST_F(LineEndingFiles, DirectoryWithoutTargetDirectoryGivesUsage)
         {TO_UNIX, "plain.txt", "usage: dos2unix dir1 dir2"},
     };
     for (const auto& c : cases) {
-        m_messages.clear();
+        m_vMessages.clear();
         EXPECT_EQ(ConvertLineEndings(c.eDirection, "src", c.pszTo), 0);
-        EXPECT_EQ(m_messages, std::vector<std::string>{c.pszMessage});
+        EXPECT_EQ(m_vMessages, std::vector<std::string>{c.pszMessage});
     }
-    EXPECT_EQ(ReadBytes("src/x.txt"), "x\n");
+    EXPECT_EQ(ReadAll("src/x.txt"), "x\n");
     EXPECT_FALSE(std::filesystem::exists("plain.txt"));
 }
 
@@ -170,43 +170,43 @@ TEST_F(LineEndingFiles, DirectoryWithoutTargetDirectoryGivesUsage)
 // truncated before it is read.
 TEST_F(LineEndingFiles, OutputThatIsItsInputGoesThroughTemporary)
 {
-    WriteBytes("a.txt", "a\nb\n");
+    WriteFile("a.txt", "a\nb\n");
     EXPECT_EQ(ConvertLineEndings(TO_DOS, "a.txt", "a.txt"), 1);
-    EXPECT_EQ(ReadBytes("a.txt"), "a\r\nb\r\n");
+    EXPECT_EQ(ReadAll("a.txt"), "a\r\nb\r\n");
     std::filesystem::create_directory("d");
-    WriteBytes("d/x.txt", "x\r\n");
-    WriteBytes("d/y.txt", "y\r\n");
+    WriteFile("d/x.txt", "x\r\n");
+    WriteFile("d/y.txt", "y\r\n");
     EXPECT_EQ(ConvertLineEndings(TO_UNIX, "d", "./d/"), 2);
-    EXPECT_EQ(ReadBytes("d/x.txt"), "x\n");
-    EXPECT_EQ(ReadBytes("d/y.txt"), "y\n");
+    EXPECT_EQ(ReadAll("d/x.txt"), "x\n");
+    EXPECT_EQ(ReadAll("d/y.txt"), "y\n");
     EXPECT_TRUE(TemporaryNames(".").empty());
     EXPECT_TRUE(TemporaryNames("d").empty());
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_vMessages.empty());
 }
 
 TEST_F(LineEndingFiles, InPlaceThroughLinkRewritesTheFileItself)
 {
-    WriteBytes("real.txt", "r\n");
+    WriteFile("real.txt", "r\n");
     std::filesystem::create_symlink("real.txt", "link.txt");
     EXPECT_EQ(ConvertLineEndings(TO_DOS, "link.txt", ""), 1);
     EXPECT_TRUE(std::filesystem::is_symlink("link.txt"));
-    EXPECT_EQ(ReadBytes("real.txt"), "r\r\n");
+    EXPECT_EQ(ReadAll("real.txt"), "r\r\n");
 }
 
 TEST_F(LineEndingFiles, ReadOnlyFileIsNotReplaced)
 {
-    WriteBytes("ro.txt", "r\n");
+    WriteFile("ro.txt", "r\n");
     chmod("ro.txt", 0444);
     EXPECT_EQ(ConvertLineEndings(TO_DOS, "ro.txt", ""), 0);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"cant replace ro.txt"});
-    EXPECT_EQ(ReadBytes("ro.txt"), "r\n");
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant replace ro.txt"});
+    EXPECT_EQ(ReadAll("ro.txt"), "r\n");
     EXPECT_TRUE(TemporaryNames(".").empty());
 }
 
 TEST_F(LineEndingFiles, FailuresAreReportedAndOthersGoOn)
 {
-    WriteBytes("a.txt", "a\n");
-    WriteBytes("b.txt", "b\n");
+    WriteFile("a.txt", "a\n");
+    WriteFile("b.txt", "b\n");
     const struct {
         const char* pszFrom;
         const char* pszTo;
@@ -217,11 +217,11 @@ TEST_F(LineEndingFiles, FailuresAreReportedAndOthersGoOn)
         {"a.txt", "/dev/full", {"cant write /dev/full"}},
     };
     for (const auto& c : cases) {
-        m_messages.clear();
+        m_vMessages.clear();
         EXPECT_EQ(ConvertLineEndings(TO_DOS, c.pszFrom, c.pszTo), 0) << c.pszFrom;
-        EXPECT_EQ(m_messages, c.messages) << c.pszFrom;
+        EXPECT_EQ(m_vMessages, c.messages) << c.pszFrom;
     }
-    EXPECT_EQ(ReadBytes("a.txt"), "a\n");
+    EXPECT_EQ(ReadAll("a.txt"), "a\n");
 }
 
 TEST_F(LineEndingFiles, TemporaryThatCannotBeMadeLeavesInputAlone)
@@ -229,13 +229,13 @@ TEST_F(LineEndingFiles, TemporaryThatCannotBeMadeLeavesInputAlone)
     if (geteuid() == 0)
         GTEST_SKIP() << "directory permissions do not bind root";
     std::filesystem::create_directory("locked");
-    WriteBytes("locked/a.txt", "a\n");
+    WriteFile("locked/a.txt", "a\n");
     chmod("locked", 0555);
     std::filesystem::current_path("locked");
     EXPECT_EQ(ConvertLineEndings(TO_DOS, "a.txt", ""), 0);
-    std::filesystem::current_path(m_strDir);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't create temporary file"});
-    EXPECT_EQ(ReadBytes("locked/a.txt"), "a\n");
+    std::filesystem::current_path(m_strRoot);
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"Can't create temporary file"});
+    EXPECT_EQ(ReadAll("locked/a.txt"), "a\n");
 }
 
 // No file can be made beside a /proc entry, not even by root.
@@ -244,7 +244,7 @@ TEST_F(LineEndingFiles, NoTemporaryBesideTheInput)
     CLineEndingRun run;
     run.m_bInPlace = true;
     EXPECT_FALSE(ConvertFileLineEndings(run, "/proc/self/comm"));
-    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't create temporary file"});
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"Can't create temporary file"});
 }
 
 // /proc/self/mem opens as a regular file but fails to read at its start.
@@ -253,7 +253,7 @@ TEST_F(LineEndingFiles, ReadErrorIsReported)
     CLineEndingRun run;
     run.m_strTarget = "out.txt";
     EXPECT_FALSE(ConvertFileLineEndings(run, "/proc/self/mem"));
-    EXPECT_EQ(m_messages, std::vector<std::string>{"cant read /proc/self/mem"});
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant read /proc/self/mem"});
 }
 
 // Root rewriting another user's file in place leaves it that user's.
@@ -261,7 +261,7 @@ TEST_F(LineEndingFiles, InPlaceKeepsTheOwner)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can give a file to another user";
-    WriteBytes("theirs.txt", "t\n");
+    WriteFile("theirs.txt", "t\n");
     ASSERT_EQ(chown("theirs.txt", 4321, 8765), 0);
     chmod("theirs.txt", 0640);
     EXPECT_EQ(ConvertLineEndings(TO_DOS, "theirs.txt", ""), 1);
@@ -270,7 +270,7 @@ TEST_F(LineEndingFiles, InPlaceKeepsTheOwner)
     EXPECT_EQ(st.st_uid, 4321u);
     EXPECT_EQ(st.st_gid, 8765u);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadBytes("theirs.txt"), "t\r\n");
+    EXPECT_EQ(ReadAll("theirs.txt"), "t\r\n");
 }
 
 // Several read pieces, with a CR LF split across every boundary that a piece of 64 KiB or any
@@ -287,11 +287,11 @@ TEST_F(LineEndingFiles, LargeFileAcrossPieces)
         text[nAt - 1] = '\r';
         text[nAt] = '\n';
     }
-    WriteBytes("big.txt", text);
+    WriteFile("big.txt", text);
     ConvertLineEndings(TO_UNIX, "big.txt", "unix.txt");
     ConvertLineEndings(TO_DOS, "unix.txt", "dos.txt");
-    EXPECT_EQ(ReadBytes("unix.txt"), ConvertLineEndingText(TO_UNIX, text));
-    EXPECT_EQ(ReadBytes("dos.txt"), ConvertLineEndingText(TO_DOS, ConvertLineEndingText(TO_UNIX, text)));
+    EXPECT_EQ(ReadAll("unix.txt"), ConvertLineEndingText(TO_UNIX, text));
+    EXPECT_EQ(ReadAll("dos.txt"), ConvertLineEndingText(TO_DOS, ConvertLineEndingText(TO_UNIX, text)));
 }
 
 bool HavePeer(const char* name)
@@ -306,16 +306,16 @@ TEST_F(LineEndingFiles, AgreesWithDos2unixPackage)
     if (!HavePeer("unix2dos") || !HavePeer("dos2unix"))
         GTEST_SKIP() << "dos2unix package not installed";
     std::string unixText = "first\nsecond line\n\nlast without end";
-    WriteBytes("u.txt", unixText);
-    WriteBytes("peer.txt", unixText);
+    WriteFile("u.txt", unixText);
+    WriteFile("peer.txt", unixText);
     ConvertLineEndings(TO_DOS, "u.txt", "");
     ASSERT_EQ(std::system("unix2dos -q peer.txt"), 0);
-    EXPECT_EQ(ReadBytes("u.txt"), ReadBytes("peer.txt"));
+    EXPECT_EQ(ReadAll("u.txt"), ReadAll("peer.txt"));
 
     ConvertLineEndings(TO_UNIX, "u.txt", "back.txt");
     ASSERT_EQ(std::system("dos2unix -q peer.txt"), 0);
-    EXPECT_EQ(ReadBytes("back.txt"), ReadBytes("peer.txt"));
-    EXPECT_EQ(ReadBytes("back.txt"), unixText);
+    EXPECT_EQ(ReadAll("back.txt"), ReadAll("peer.txt"));
+    EXPECT_EQ(ReadAll("back.txt"), unixText);
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 #include <random>
 
 using calbrin_test::PermissionBits;
-using calbrin_test::ReadBytes;
+using calbrin_test::ReadAll;
 using calbrin_test::TemporaryNames;
-using calbrin_test::WriteBytes;
+using calbrin_test::WriteFile;
 
 namespace {
 
@@ -69,10 +69,10 @@ class Uucode : public calbrin_test::CConverterTest {
 protected:
     std::string Encoded(const std::string& bytes, const std::string& name)
     {
-        WriteBytes("in.bin", bytes);
+        WriteFile("in.bin", bytes);
         chmod("in.bin", 0644);
         EXPECT_TRUE(UuencodeFile("in.bin", name, "in.uue"));
-        return ReadBytes("in.uue");
+        return ReadAll("in.uue");
     }
 };
 
@@ -94,17 +94,17 @@ TEST_F(Uucode, ModeOfTheInput)
     const std::pair<unsigned, const char*> cases[] = {
         {0444, "begin 444 r\r\n"}, {0755, "begin 755 r\r\n"}, {04640, "begin 640 r\r\n"}, {0, "begin   0 r\r\n"}};
     for (const auto& [mode, header] : cases) {
-        WriteBytes("m.bin", "x");
+        WriteFile("m.bin", "x");
         chmod("m.bin", mode);
         ASSERT_TRUE(UuencodeFile("m.bin", "r", "m.uue"));
-        EXPECT_EQ(ReadBytes("m.uue").substr(0, 13), header);
+        EXPECT_EQ(ReadAll("m.uue").substr(0, 13), header);
         chmod("m.bin", 0644);
     }
 }
 
 TEST_F(Uucode, EncodeErrors)
 {
-    WriteBytes("a.bin", "a");
+    WriteFile("a.bin", "a");
     const struct {
         const char* pszInput;
         const char* pszOutput;
@@ -116,9 +116,9 @@ TEST_F(Uucode, EncodeErrors)
         {"a.bin", "/dev/full", "cant write output file"},
     };
     for (const auto& c : cases) {
-        m_messages.clear();
+        m_vMessages.clear();
         EXPECT_FALSE(UuencodeFile(c.pszInput, "a", c.pszOutput));
-        EXPECT_EQ(m_messages, std::vector<std::string>{c.pszMessage});
+        EXPECT_EQ(m_vMessages, std::vector<std::string>{c.pszMessage});
     }
     EXPECT_FALSE(std::filesystem::exists("x.uue"));
 }
@@ -126,20 +126,20 @@ TEST_F(Uucode, EncodeErrors)
 TEST_F(Uucode, EncodingOntoItsOwnInputReplacesItWhole)
 {
     std::string bytes = RandomBytes(5000, 1);
-    WriteBytes("self.bin", bytes);
+    WriteFile("self.bin", bytes);
     ASSERT_TRUE(UuencodeFile("self.bin", "back.bin", "self.bin"));
     EXPECT_TRUE(TemporaryNames(".").empty());
     EXPECT_EQ(UudecodeFile("self.bin"), 1);
-    EXPECT_EQ(ReadBytes("back.bin"), bytes);
+    EXPECT_EQ(ReadAll("back.bin"), bytes);
 }
 
 TEST_F(Uucode, ReadOnlyInputIsNotEncodedOntoItself)
 {
-    WriteBytes("ro.bin", "keep");
+    WriteFile("ro.bin", "keep");
     chmod("ro.bin", 0444);
     EXPECT_FALSE(UuencodeFile("ro.bin", "ro.bin", "ro.bin"));
-    EXPECT_EQ(m_messages, std::vector<std::string>{"cant create output file"});
-    EXPECT_EQ(ReadBytes("ro.bin"), "keep");
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant create output file"});
+    EXPECT_EQ(ReadAll("ro.bin"), "keep");
     EXPECT_TRUE(TemporaryNames(".").empty());
 }
 
@@ -149,9 +149,9 @@ TEST_F(Uucode, RoundTripsOfEverySmallSizeAndALargeOne)
         std::string bytes = RandomBytes(nSize, static_cast<unsigned>(nSize));
         Encoded(bytes, "out.bin");
         EXPECT_EQ(UudecodeFile("in.uue"), 1);
-        EXPECT_EQ(ReadBytes("out.bin"), bytes) << nSize;
+        EXPECT_EQ(ReadAll("out.bin"), bytes) << nSize;
     }
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_vMessages.empty());
 }
 
 TEST_F(Uucode, GraveAccentsBareLineFeedsAndStrippedBlanks)
@@ -174,10 +174,10 @@ TEST_F(Uucode, GraveAccentsBareLineFeedsAndStrippedBlanks)
         stripped += c;
     }
     for (const std::string& input : {graves, stripped}) {
-        WriteBytes("v.uue", input);
+        WriteFile("v.uue", input);
         std::filesystem::remove("g.bin");
         EXPECT_EQ(UudecodeFile("v.uue"), 1);
-        EXPECT_EQ(ReadBytes("g.bin"), bytes);
+        EXPECT_EQ(ReadAll("g.bin"), bytes);
     }
 }
 
@@ -187,13 +187,13 @@ TEST_F(Uucode, SeveralFilesWithTextAroundAndModes)
     std::string second = Encoded("second", "two.txt");
     second.replace(6, 3, "444");
     std::string input = "From: someone\r\nbeginning of the message\r\n\r\n" + first + "between\r\n" + second + "-- \r\n";
-    WriteBytes("mail.txt", input);
+    WriteFile("mail.txt", input);
     EXPECT_EQ(UudecodeFile("mail.txt"), 2);
-    EXPECT_EQ(ReadBytes("one.txt"), "first file");
-    EXPECT_EQ(ReadBytes("two.txt"), "second");
+    EXPECT_EQ(ReadAll("one.txt"), "first file");
+    EXPECT_EQ(ReadAll("two.txt"), "second");
     EXPECT_NE(PermissionBits("one.txt") & 0200, 0u);
     EXPECT_EQ(PermissionBits("two.txt") & 0222, 0u);
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_vMessages.empty());
 }
 
 TEST_F(Uucode, HeaderRules)
@@ -217,12 +217,12 @@ TEST_F(Uucode, HeaderRules)
     };
     std::filesystem::create_directory("tmp");
     for (const auto& c : cases) {
-        m_messages.clear();
-        WriteBytes("h.uue", c.strInput);
+        m_vMessages.clear();
+        WriteFile("h.uue", c.strInput);
         EXPECT_EQ(UudecodeFile("h.uue"), c.nFiles) << c.strInput.substr(0, 30);
-        EXPECT_EQ(m_messages, c.messages) << c.strInput.substr(0, 30);
+        EXPECT_EQ(m_vMessages, c.messages) << c.strInput.substr(0, 30);
         if (c.pszFile) {
-            EXPECT_EQ(ReadBytes(c.pszFile), "A") << c.pszFile;
+            EXPECT_EQ(ReadAll(c.pszFile), "A") << c.pszFile;
         }
     }
     EXPECT_FALSE(std::filesystem::exists("../up"));
@@ -232,14 +232,14 @@ TEST_F(Uucode, HeaderRules)
 TEST_F(Uucode, NonStandardCountsWarnAndEndOnlyThatFile)
 {
     for (char cCount : {'_', 'N', '^'}) {
-        m_messages.clear();
+        m_vMessages.clear();
         std::string input = std::string("begin 644 w.txt\n!00\n") + cCount + "0000\n \nend\n" +
                             "begin 644 next.txt\n!00\n \nend\n";
-        WriteBytes("w.uue", input);
+        WriteFile("w.uue", input);
         EXPECT_EQ(UudecodeFile("w.uue"), 2);
-        EXPECT_EQ(m_messages, std::vector<std::string>{WARNING}) << cCount;
-        EXPECT_EQ(ReadBytes("w.txt"), "A");
-        EXPECT_EQ(ReadBytes("next.txt"), "A");
+        EXPECT_EQ(m_vMessages, std::vector<std::string>{WARNING}) << cCount;
+        EXPECT_EQ(ReadAll("w.txt"), "A");
+        EXPECT_EQ(ReadAll("next.txt"), "A");
     }
 }
 
@@ -249,23 +249,23 @@ TEST_F(Uucode, LongDataLineIsCutAtSixtyTwo)
     // the buffer: the line ends there and the next line carries on.
     std::string full = EncodeUuLine(reinterpret_cast<const unsigned char*>(std::string(45, 'q').data()), 45);
     std::string input = "begin 644 l.txt\n" + full + "X\n!00\n \nend\n";
-    WriteBytes("l.uue", input);
+    WriteFile("l.uue", input);
     EXPECT_EQ(UudecodeFile("l.uue"), 1);
-    EXPECT_EQ(ReadBytes("l.txt"), std::string(45, 'q') + "A");
+    EXPECT_EQ(ReadAll("l.txt"), std::string(45, 'q') + "A");
     // Longer still: the rest comes back as a line of its own ("!00" decodes to "A").
     input = "begin 644 m.txt\n" + full + "X!00\n \nend\n";
-    WriteBytes("m.uue", input);
+    WriteFile("m.uue", input);
     EXPECT_EQ(UudecodeFile("m.uue"), 1);
-    EXPECT_EQ(ReadBytes("m.txt"), std::string(45, 'q') + "A");
+    EXPECT_EQ(ReadAll("m.txt"), std::string(45, 'q') + "A");
 }
 
 TEST_F(Uucode, DecodedNameThatIsTheInputIsRefused)
 {
     std::string input = "begin 644 self.uue\n!00\n \nend\n";
-    WriteBytes("self.uue", input);
+    WriteFile("self.uue", input);
     EXPECT_EQ(UudecodeFile("self.uue"), 0);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"cant create file self.uue"});
-    EXPECT_EQ(ReadBytes("self.uue"), input);
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant create file self.uue"});
+    EXPECT_EQ(ReadAll("self.uue"), input);
 }
 
 // Ctrl-Z ends the text also far into a large input: the lines before it are the file.
@@ -278,28 +278,28 @@ TEST_F(Uucode, CtrlZEndsALargeInput)
     for (std::size_t i = 0; i <= nLines; ++i)
         cut = text.find('\n', cut) + 1;
     text.insert(cut, "\x1a");
-    WriteBytes("z.uue", text);
+    WriteFile("z.uue", text);
     EXPECT_EQ(UudecodeFile("z.uue"), 1);
-    EXPECT_EQ(ReadBytes("big.bin"), bytes.substr(0, nLines * 45));
+    EXPECT_EQ(ReadAll("big.bin"), bytes.substr(0, nLines * 45));
 }
 
 // /proc/self/mem opens as a regular file but fails to read at its start.
 TEST_F(Uucode, ReadErrorsAreNoEndOfInput)
 {
     EXPECT_FALSE(UuencodeFile("/proc/self/mem", "m", "m.uue"));
-    EXPECT_EQ(m_messages, std::vector<std::string>{"cant read input file"});
-    m_messages.clear();
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant read input file"});
+    m_vMessages.clear();
     EXPECT_EQ(UudecodeFile("/proc/self/mem"), 0);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"cant read input file"});
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant read input file"});
 }
 
 TEST_F(Uucode, DecodeCannotOpenInput)
 {
     std::filesystem::create_directory("dir.uue");
     for (const char* pszInput : {"missing.uue", "dir.uue"}) {
-        m_messages.clear();
+        m_vMessages.clear();
         EXPECT_EQ(UudecodeFile(pszInput), 0);
-        EXPECT_EQ(m_messages, std::vector<std::string>{"cant open input file"}) << pszInput;
+        EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant open input file"}) << pszInput;
     }
 }
 
@@ -307,9 +307,9 @@ TEST_F(Uucode, DecodedNameDoesNotFollowALinkOut)
 {
     std::filesystem::create_directory("outside");
     std::filesystem::create_symlink("outside/target.txt", "trap.txt");
-    WriteBytes("t.uue", "begin 644 trap.txt\n!00\n \nend\n");
+    WriteFile("t.uue", "begin 644 trap.txt\n!00\n \nend\n");
     EXPECT_EQ(UudecodeFile("t.uue"), 0);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"cant create file trap.txt"});
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant create file trap.txt"});
     EXPECT_FALSE(std::filesystem::exists("outside/target.txt"));
 }
 
@@ -317,9 +317,9 @@ TEST_F(Uucode, DecodedNameDoesNotFollowALinkOut)
 TEST_F(Uucode, DecodedNameThatIsAPipeIsRefused)
 {
     ASSERT_EQ(mkfifo("pipe.txt", 0644), 0);
-    WriteBytes("p.uue", "begin 644 pipe.txt\n!00\n \nend\n");
+    WriteFile("p.uue", "begin 644 pipe.txt\n!00\n \nend\n");
     EXPECT_EQ(UudecodeFile("p.uue"), 0);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"cant create file pipe.txt"});
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant create file pipe.txt"});
 }
 
 TEST_F(Uucode, DecodedNameDoesNotPassThroughALinkedDirectory)
@@ -328,16 +328,16 @@ TEST_F(Uucode, DecodedNameDoesNotPassThroughALinkedDirectory)
     std::filesystem::create_directory("work");
     std::filesystem::create_directory_symlink("../outside/real", "work/door");
     std::filesystem::current_path("work");
-    WriteBytes("t.uue", "begin 644 door/x.txt\n!00\n \nend\n");
+    WriteFile("t.uue", "begin 644 door/x.txt\n!00\n \nend\n");
     EXPECT_EQ(UudecodeFile("t.uue"), 0);
-    std::filesystem::current_path(m_strDir);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"cant create file door/x.txt"});
+    std::filesystem::current_path(m_strRoot);
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant create file door/x.txt"});
     EXPECT_FALSE(std::filesystem::exists("outside/real/x.txt"));
 }
 
 TEST_F(Uucode, ReadTextLineRules)
 {
-    WriteBytes("lines.txt", std::string("ab\r\ncd\n\nefghij\r\nk\rl"));
+    WriteFile("lines.txt", std::string("ab\r\ncd\n\nefghij\r\nk\rl"));
     calbrin::CTextInput file;
     ASSERT_TRUE(file.Open("lines.txt"));
     const char* expected[] = {"ab", "cd", "", "efgh", "ij", "k\rl"};
@@ -361,14 +361,14 @@ TEST_F(Uucode, InteroperatesWithSharutils)
     if (!HavePeer("uuencode") || !HavePeer("uudecode"))
         GTEST_SKIP() << "sharutils not installed";
     std::string bytes = RandomBytes(10000, 3) + std::string(100, '\0');
-    WriteBytes("data.bin", bytes);
+    WriteFile("data.bin", bytes);
     ASSERT_TRUE(UuencodeFile("data.bin", "ours.bin", "ours.uue"));
     ASSERT_EQ(std::system("uudecode -o peer-decoded.bin ours.uue"), 0);
-    EXPECT_EQ(ReadBytes("peer-decoded.bin"), bytes);
+    EXPECT_EQ(ReadAll("peer-decoded.bin"), bytes);
 
     ASSERT_EQ(std::system("uuencode data.bin theirs.bin > theirs.uue"), 0);
     EXPECT_EQ(UudecodeFile("theirs.uue"), 1);
-    EXPECT_EQ(ReadBytes("theirs.bin"), bytes);
+    EXPECT_EQ(ReadAll("theirs.bin"), bytes);
 }
 
 } // namespace

@@ -19,8 +19,8 @@
 
 #include <filesystem>
 
-using calbrin_test::ReadBytes;
-using calbrin_test::WriteBytes;
+using calbrin_test::ReadAll;
+using calbrin_test::WriteFile;
 
 namespace {
 
@@ -83,35 +83,35 @@ TEST_F(CalbrinWindows, EveryConversionFromTheDialog)
     std::string text;
     for (int i = 0; i < 200; ++i)
         text += "line of text\n";
-    WriteBytes("t.txt", text);
+    WriteFile("t.txt", text);
     chmod("t.txt", 0644);
 
     RunDialog(CONV_UNIX2DOS, "t.txt", "dos.txt", "");
     RunDialog(CONV_DOS2UNIX, "dos.txt", "unix.txt", "");
-    EXPECT_EQ(ReadBytes("unix.txt"), text);
+    EXPECT_EQ(ReadAll("unix.txt"), text);
     RunDialog(CONV_UUENCODE, "t.txt", "t.uue", "decoded.txt");
     std::filesystem::create_directory("out");
     std::filesystem::current_path("out");
     RunDialog(CONV_UUDECODE, "../t.uue", "", "");
-    std::filesystem::current_path(m_strDir);
-    EXPECT_EQ(ReadBytes("out/decoded.txt"), text);
+    std::filesystem::current_path(m_strRoot);
+    EXPECT_EQ(ReadAll("out/decoded.txt"), text);
     RunDialog(CONV_COMPRESS, "unix.txt", "", "");
-    EXPECT_EQ(ReadBytes("unix.txt").substr(0, 2), "\x1f\x9d");
+    EXPECT_EQ(ReadAll("unix.txt").substr(0, 2), "\x1f\x9d");
     RunDialog(CONV_UNCOMPRESS, "unix.txt", "", "");
-    EXPECT_EQ(ReadBytes("unix.txt"), text);
+    EXPECT_EQ(ReadAll("unix.txt"), text);
     RunDialog(CONV_GZIP, "t.txt", "", "");
     RunDialog(CONV_GUNZIP, "t.txt.gz", "", "");
     platform::SetProgramStartObserver(nullptr);
     EXPECT_EQ(starts, (std::vector<std::string>{"/opt/gz/gzip -N -v t.txt", "/opt/gz/gzip -N -v -d t.txt.gz"}));
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_vMessages.empty());
 }
 
 TEST_F(CalbrinWindows, PictureOfTheDialog)
 {
     std::filesystem::create_directory("docs");
     std::filesystem::create_directory("src");
-    WriteBytes("readme.txt", "r\n");
-    WriteBytes("notes.txt", "n\n");
+    WriteFile("readme.txt", "r\n");
+    WriteFile("notes.txt", "n\n");
     CConvertDlg dlg;
     dlg.ReadCurrentDir();
     dlg.m_nProgram = CONV_UNIX2DOS;
