@@ -3,7 +3,7 @@
 #include "common/input_files.h"
 
 #include "common/report.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

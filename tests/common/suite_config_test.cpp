@@ -3,7 +3,7 @@
 #include "common/suite_config.h"
 
 #include "platform/profile.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

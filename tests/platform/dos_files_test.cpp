@@ -2,7 +2,7 @@
 // and the small path helpers, over fixtures in a temporary directory.
 #include "platform/dos_files.h"
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

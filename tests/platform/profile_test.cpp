@@ -2,7 +2,7 @@
 // kept as it was, the Windows directory created on first write, and no injected lines.
 #include "platform/profile.h"
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

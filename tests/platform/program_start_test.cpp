@@ -3,7 +3,7 @@
 // PATH; a missing one answers 2; record mode starts nothing. Every start reaches the observer.
 #include "platform/program_start.h"
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

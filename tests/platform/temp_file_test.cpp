@@ -2,7 +2,7 @@
 // never reused, and a directory full of would-be names ends in a failure, not a loop.
 #include "platform/temp_file.h"
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

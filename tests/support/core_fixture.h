@@ -5,23 +5,22 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/report.h"
 #include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 class CCoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string strSuite = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
-        std::replace(strSuite.begin(), strSuite.end(), '/', '_'); // parameterised suites
-        std::string pattern = "/tmp/" + strSuite + "_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_strRoot = pattern;
+        m_pTempDir = std::make_unique<CTempDir>();
+        ASSERT_FALSE(m_pTempDir->Path().empty());
+        m_strRoot = m_pTempDir->Path();
         m_prevHandler = SetMessageHandler([this](const std::string& text) { m_vMessages.push_back(text); });
     }
     void TearDown() override
@@ -34,7 +33,7 @@ protected:
         AllowOwner(m_strRoot);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(m_strRoot, error))
             AllowOwner(entry.path());
-        std::filesystem::remove_all(m_strRoot, error);
+        m_pTempDir.reset();
     }
 
     // Makes dir the current directory until the test ends.
@@ -61,6 +60,7 @@ private:
                                      std::filesystem::perm_options::add, error);
     }
 
+    std::unique_ptr<CTempDir> m_pTempDir;
     std::string m_strPrevDir;
     MessageHandler m_prevHandler;
 };
