@@ -3,11 +3,10 @@
 # making the same cuts (CR LF input, so the pieces must be byte-identical), and the search of a few
 # patterns over a 50 MiB text beside grep -G -c (the counts must agree): bench/csplit/run.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "${1:-build}" && pwd)
-bench="$build/bench/csplit/vostel_csplit_bench"
-[ -x "$bench" ] || cmake --build "$build" --target vostel_csplit_bench >/dev/null
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/../lib.sh"
+bench_setup vostel_csplit_bench csplit_bench "${1:-build}"
+bench=$exe
+tmp=$work
 
 python3 - "$tmp/cut.txt" "$tmp/search.txt" <<'PY'
 import random, sys

@@ -3,11 +3,10 @@
 # The texts have lines shorter than 511 characters and no FF, VT or Ctrl-Z, so both count alike
 # (a CR before an LF is not text for ours and a blank for the peer).
 set -euo pipefail
-build=$(cd "${1:-build}" && pwd)
-bench="$build/bench/wc/vostel_wc_bench"
-[ -x "$bench" ] || cmake --build "$build" --target vostel_wc_bench >/dev/null
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/../lib.sh"
+bench_setup vostel_wc_bench wc_bench "${1:-build}"
+bench=$exe
+tmp=$work
 
 "$bench" --make "$tmp/text.txt" lf
 "$bench" --make "$tmp/dos.txt" crlf
