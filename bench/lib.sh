@@ -44,3 +44,61 @@ bench_report() {
   awk -v c="$1" -v o="$2" -v p="$3" \
     'BEGIN { printf "%s: ours %.2fs, peer %.2fs, ratio %.2f\n", c, o, p, (o > 0 ? p / o : 0) }'
 }
+
+# bench_compare CASE ROUNDS OURS PEER [SETUP]: whole runs of two commands, interleaved. OURS, PEER
+# and SETUP name shell functions (SETUP runs untimed before every single run, e.g. to remove what
+# the last run wrote). Each round times one run of each, taking turns at going first, and the
+# round's ratio is peer time / our time. Prints the median times, the median ratio with the
+# spread of the ratios (first to third quartile) and the peak resident set of one more run of
+# each. For that run $RUN is "/usr/bin/time ..." (empty otherwise): write the functions as
+#     ours() { $RUN "$exe" -x "$work/in"; }
+# so the program itself is measured, not a shell around it.
+bench_compare() {
+  local name=$1 rounds=$2 ours=$3 peer=$4 setup=${5:-:} i t_ours t_peer
+  local times=()
+  for i in $(seq 1 "$rounds"); do
+    if [ $((i % 2)) -eq 1 ]; then
+      t_ours=$(bench_time_once "$setup" "$ours"); t_peer=$(bench_time_once "$setup" "$peer")
+    else
+      t_peer=$(bench_time_once "$setup" "$peer"); t_ours=$(bench_time_once "$setup" "$ours")
+    fi
+    times+=("$t_ours $t_peer")
+  done
+  local rss_ours rss_peer
+  rss_ours=$(bench_peak_rss "$setup" "$ours")
+  rss_peer=$(bench_peak_rss "$setup" "$peer")
+  printf '%s\n' "${times[@]}" | awk -v c="$name" -v ro="$rss_ours" -v rp="$rss_peer" '
+    function median(a, n,   m) { m = int((n + 1) / 2); return (n % 2) ? a[m] : (a[m] + a[m + 1]) / 2 }
+    function sort(a, n,   i, j, t) {
+      for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+    }
+    { n++; o[n] = $1; p[n] = $2; r[n] = ($1 > 0 ? $2 / $1 : 0) }
+    END {
+      sort(o, n); sort(p, n); sort(r, n)
+      q1 = r[int((n + 3) / 4)]; q3 = r[n - int((n - 1) / 4)]
+      printf "%s: ours %.4fs, peer %.4fs, ratio %.2f (spread %.2f-%.2f, %d rounds), peak RSS ours %s, peer %s\n",
+        c, median(o, n), median(p, n), median(r, n), q1, q3, n, ro, rp
+    }'
+}
+
+# bench_time_once SETUP COMMAND: seconds one run takes (SETUP untimed).
+bench_time_once() {
+  local start end
+  eval "$1"
+  start=$EPOCHREALTIME
+  "$2" >/dev/null 2>&1
+  end=$EPOCHREALTIME
+  echo "$start $end" | awk '{ printf "%.6f", $2 - $1 }'
+}
+
+# bench_peak_rss SETUP COMMAND: the largest peak resident set among the runs of $RUN in one run
+# of COMMAND, in MB.
+bench_peak_rss() {
+  [ -x /usr/bin/time ] || { echo n/a; return; }
+  local out
+  out=$(mktemp)
+  eval "$1"
+  RUN="/usr/bin/time -f %M -a -o $out" "$2" >/dev/null 2>&1
+  sort -n "$out" | tail -n 1 | awk '{ printf "%.1f MB", $1 / 1024 } END { if (NR == 0) print "n/a" }'
+  rm -f "$out"
+}
