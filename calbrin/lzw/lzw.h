@@ -67,8 +67,9 @@ LzwResult LzwCompress(CLzwSource& source, CLzwSink& sink, CLzwTables& tables,
 // Reads the three header bytes: LZW_NOT_COMPRESSED, LZW_TOO_MANY_BITS, LZW_CORRUPT (no flags
 // byte) or LZW_OK.
 LzwResult ReadLzwHeader(CLzwSource& source, CLzwHeader& header);
-// Decodes the code stream after the header. LZW_CORRUPT when it holds no code or its codes would
-// build a string longer than the decoding stack.
+// Decodes the code stream after the header. LZW_CORRUPT when it holds no code, when it starts
+// with a code that is no byte, when a code lies above the next one to be made, or when its codes
+// would build a string longer than the decoding stack.
 LzwResult LzwDecompress(CLzwSource& source, CLzwSink& sink, CLzwTables& tables,
                         const CLzwHeader& header);
 // The same without the string cache: every code walked along its prefixes. LzwDecompress must

@@ -312,6 +312,10 @@ bool CLzwDecoder::RunExact(CLzwSink& sink, std::int32_t nCode, std::int32_t nOld
             if (!StartClear(nCode))
                 break;
         }
+        // Only the code being made may be used before it exists; anything past it was never
+        // written by a compressor.
+        if (nCode > m_nNextCode)
+            return false;
         std::uint8_t* pString = ExpandCode(nCode, nOldCode, nFirstByte);
         if (pString == nullptr)
             return false;
@@ -330,7 +334,8 @@ bool CLzwDecoder::RunExact(CLzwSink& sink, std::int32_t nCode, std::int32_t nOld
 LzwResult CLzwDecoder::Run(CLzwSink& sink)
 {
     std::int32_t nCode = GetCode();
-    if (nCode < 0)
+    // The first code has no string before it to extend: it can only be a byte.
+    if (nCode < 0 || nCode > 255)
         return LZW_CORRUPT;
     std::int32_t nOldCode = nCode;
     std::uint8_t nFirstByte = static_cast<std::uint8_t>(nCode);
@@ -338,8 +343,7 @@ LzwResult CLzwDecoder::Run(CLzwSink& sink)
     bool bDone = false;
     bool bCorrupt = false;
     bool bAfterClear = false;
-    // A first code above 255 already leaves the well-formed path.
-    if (nCode < 256 && m_pFirst)
+    if (m_pFirst)
         bDone = RunCached(sink, nOldCode, nFirstByte, nCode, bAfterClear, bCorrupt);
     else
         nCode = GetCode();

@@ -299,6 +299,11 @@ TEST(LzwCodec, HostileStreams)
         {"empty", {}, lzw::LZW_NOT_COMPRESSED},
         {"one stray byte", {0x1F, 0x9D, 0x90, 0x41}, lzw::LZW_CORRUPT},
         {"prefix loop", LoopingStream(), lzw::LZW_CORRUPT},
+        {"code past the next", PackCodes({'a', 'b', 259, 'c'}, 16, true), lzw::LZW_CORRUPT},
+        {"first code not a byte", PackCodes({300, 'a'}, 16, true), lzw::LZW_CORRUPT},
+        {"stale code after a clear", PackCodes({'a', 'b', 256, 'c', 300}, 16, true),
+         lzw::LZW_CORRUPT},
+        {"code being made", PackCodes({'a', 'b', 258, 'c'}, 16, true), lzw::LZW_OK},
     };
     for (const CHostileCase& test : cases) {
         SCOPED_TRACE(test.pszName);
@@ -449,6 +454,37 @@ TEST_F(CLzwPeerTest, WeReadPeerStreams)
         ASSERT_EQ(DecompressMemory(PeerCompress(input, nBits), restored), lzw::LZW_OK);
         EXPECT_TRUE(restored == input);
     }
+}
+
+// A good file with bits flipped: where both peers stop with an error, so do we; where they
+// decode it, we give their bytes.
+TEST_F(CLzwPeerTest, FlippedBitsAgreeWithThePeers)
+{
+    CBytes good;
+    ASSERT_EQ(CompressMemory(TextBytes(200000, 51), good), lzw::LZW_OK);
+    int nRejected = 0;
+    for (unsigned nSeed = 0; nSeed < 12; nSeed++) {
+        SCOPED_TRACE(nSeed);
+        CBytes spoiled = good;
+        std::mt19937 random(nSeed);
+        for (int i = 0; i < (nSeed < 6 ? 20 : 1); i++) {
+            std::size_t nBit = 24 + random() % ((spoiled.size() - 3) * 8);
+            spoiled[nBit / 8] ^= static_cast<std::uint8_t>(1u << (nBit % 8));
+        }
+        WriteBytes("spoiled.Z", spoiled);
+        bool bCompressFails = RunPeer("compress -d -c < spoiled.Z > peer.out 2>/dev/null") != 0;
+        bool bGzipFails = RunPeer("gzip -d -c < spoiled.Z > /dev/null 2>&1") != 0;
+        CBytes restored;
+        lzw::LzwResult eResult = DecompressMemory(spoiled, restored, 64u << 20);
+        if (bCompressFails && bGzipFails) {
+            nRejected++;
+            EXPECT_EQ(eResult, lzw::LZW_CORRUPT);
+        } else if (!bCompressFails && !bGzipFails) {
+            EXPECT_EQ(eResult, lzw::LZW_OK);
+            EXPECT_TRUE(restored == ReadBytes("peer.out"));
+        }
+    }
+    EXPECT_GT(nRejected, 0);
 }
 
 TEST_F(CLzwPeerTest, GzipReadsReferenceStreams)

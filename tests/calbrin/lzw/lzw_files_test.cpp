@@ -59,6 +59,8 @@ TEST_F(CLzwFilesTest, FailuresLeaveTheInputAlone)
         {"17 bits", true, {0x1F, 0x9D, 0x91, 0x12, 0x34},
          "in.z: compressed with 17 bits, can only handle 16 bits"},
         {"header only", true, {0x1F, 0x9D, 0x90}, "in.z: file corrupt - cannot uncompress!"},
+        {"code past the next", true, PackCodes({'a', 'b', 'c', 'd', 300, 'e'}, 16, true),
+         "in.z: file corrupt - cannot uncompress!"},
         {"not compressed", true, ToBytes("hello\n"), "file not in compressed format"},
     };
     for (const CFailureCase& test : cases) {
