@@ -17,7 +17,8 @@
 int CompressFiles(bool bUncompress, const std::string& strFrom, const std::string& strTo);
 
 // One file: into strOutput, or in place when strOutput is empty or names the input itself (a
-// read-only file is then left alone). Returns true when the file was converted.
+// read-only file is then left alone). An input that does not exist as written is looked up again
+// without regard to case. Returns true when the file was converted.
 bool CompressOneFile(bool bUncompress, const std::string& strInput, const std::string& strOutput);
 
 namespace lzw {

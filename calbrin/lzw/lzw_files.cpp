@@ -5,6 +5,7 @@
 
 #include "common/input_files.h"
 #include "common/report.h"
+#include "platform/dos_files.h"
 #include "platform/temp_file.h"
 
 #include <cstdio>
@@ -228,8 +229,10 @@ bool FinishOutput(COutputFile& output, bool bInPlace, const std::string& strTarg
 
 } // namespace
 
-bool CompressOneFile(bool bUncompress, const std::string& strInput, const std::string& strOutput)
+bool CompressOneFile(bool bUncompress, const std::string& strName, const std::string& strOutput)
 {
+    // Messages name the file as it was given; the work is on the file found on disk.
+    const std::string strInput = platform::ResolvePathNoCase(strName);
     lzw::CLzwTables tables;
     if (!tables.Allocate()) {
         ReportMessage(MSG_NO_MEMORY);
@@ -267,7 +270,7 @@ bool CompressOneFile(bool bUncompress, const std::string& strInput, const std::s
     if (eResult != lzw::LZW_OK) {
         input.reset();
         output.Discard();
-        ReportResult(eResult, strInput, nMaxBits);
+        ReportResult(eResult, strName, nMaxBits);
         return false;
     }
     input.reset();

@@ -43,6 +43,25 @@ TEST_F(CLzwFilesTest, InPlaceInASubdirectory)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("sub"), {}), 1);
 }
 
+// The name as the file list gives it, with a folder that differs in case from the disk: the
+// file found there is replaced, and its temporary is made beside it.
+TEST_F(CLzwFilesTest, FolderDifferingInCase)
+{
+    std::filesystem::create_directories("Sub/Deep");
+    const CBytes original = TextBytes(20000, 4);
+    WriteBytes("Sub/Deep/Data.TXT", original);
+    EXPECT_EQ(CompressFiles(false, "sub/deep/data.txt", ""), 1);
+    EXPECT_TRUE(m_vecMessages.empty()) << m_vecMessages.front();
+    CBytes compressed = ReadBytes("Sub/Deep/Data.TXT");
+    ASSERT_GE(compressed.size(), 3u);
+    EXPECT_EQ(compressed[0], 0x1F);
+    EXPECT_EQ(CompressFiles(true, "SUB/deep/data.txt", ""), 1);
+    EXPECT_TRUE(ReadBytes("Sub/Deep/Data.TXT") == original);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("Sub/Deep"), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("Sub"), {}), 1);
+    EXPECT_TRUE(Temporaries().empty());
+}
+
 struct CFailureCase {
     const char* pszName;
     bool bUncompress;
