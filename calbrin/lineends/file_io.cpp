@@ -1,6 +1,7 @@
 // Whole-block file input and output for the converters, with the replace-through-temporary rule.
 #include "calbrin/lineends/file_io.h"
 
+#include "platform/dos_files.h"
 #include "platform/temp_file.h"
 
 #include <cerrno>
@@ -189,6 +190,22 @@ bool IsSameFile(const std::string& path, const CInputFile& input)
     if (stat(path.c_str(), &st) != 0)
         return false;
     return st.st_dev == input.Device() && st.st_ino == input.Inode();
+}
+
+bool IsSameFile(const std::string& pathA, const std::string& pathB)
+{
+    struct stat a {};
+    struct stat b {};
+    if (stat(pathA.c_str(), &a) != 0 || stat(pathB.c_str(), &b) != 0)
+        return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool IsOrdinaryFile(const std::string& path)
+{
+    platform::CFileStatus status;
+    return platform::GetFileStatus(path, status) &&
+           (status.nAttributes & (platform::ATTR_SYSTEM | platform::ATTR_DIRECTORY)) == 0;
 }
 
 std::string ReplacementTarget(const std::string& path)

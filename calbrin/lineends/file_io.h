@@ -79,6 +79,13 @@ private:
 // True when path names the same file as the open input (also through another name or a link).
 bool IsSameFile(const std::string& path, const CInputFile& input);
 
+// True when both paths name one file that exists.
+bool IsSameFile(const std::string& pathA, const std::string& pathB);
+
+// Whether in-place work may rewrite the path: only an ordinary file, by the attribute rule of the
+// input list. A pipe or a device is no file to replace (and opening a pipe waits for a writer).
+bool IsOrdinaryFile(const std::string& path);
+
 // The file that a replacement of path must take the place of: links are followed to the file
 // itself, so a link is never turned into a copy while its target keeps the old content.
 std::string ReplacementTarget(const std::string& path);

@@ -463,8 +463,11 @@ bool UuencodeFile(const std::string& input, const std::string& recordedName, con
         ReportMessage("No ouput file specified");
         return false;
     }
+    std::string inputPath = platform::ResolvePathNoCase(input);
+    // In place only onto an ordinary file; asked before the open, which waits on a pipe.
+    bool bRefused = !calbrin::IsOrdinaryFile(inputPath) && calbrin::IsSameFile(inputPath, output);
     calbrin::CInputFile in;
-    if (!in.Open(platform::ResolvePathNoCase(input))) {
+    if (bRefused || !in.Open(inputPath)) {
         ReportMessage("cant open input file");
         return false;
     }

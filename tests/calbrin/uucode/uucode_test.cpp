@@ -3,8 +3,14 @@
 #include "calbrin/uucode/uucode.h"
 #include "tests/calbrin/lineends/calbrin_fixture.h"
 
+#include "platform/dos_files.h"
+
 #include <filesystem>
+#include <iostream>
 #include <random>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using calbrin_test::PermissionBits;
 using calbrin_test::ReadAll;
@@ -140,6 +146,31 @@ TEST_F(Uucode, ReadOnlyInputIsNotEncodedOntoItself)
     EXPECT_FALSE(UuencodeFile("ro.bin", "ro.bin", "ro.bin"));
     EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant create output file"});
     EXPECT_EQ(ReadAll("ro.bin"), "keep");
+    EXPECT_TRUE(TemporaryNames(".").empty());
+}
+
+// A pipe or a device named as its own output stays what it is; the pipe has no writer, so an open
+// of it would wait for ever (the alarm ends the test then).
+TEST_F(Uucode, EncodingOntoAPipeOrADeviceIsRefused)
+{
+    ASSERT_EQ(mkfifo("pipe.bin", 0644), 0);
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"pipe.bin", "pipe.bin"}, {"pipe.bin", "./pipe.bin"}, {"PIPE.BIN", "pipe.bin"}};
+    if (mknod("null.dev", S_IFCHR | 0666, makedev(1, 3)) == 0)
+        cases.push_back({"null.dev", "null.dev"});
+    else
+        std::cout << "no device node without root; only the pipe is tried\n";
+    for (const auto& [input, output] : cases) {
+        SCOPED_TRACE(input + " -> " + output);
+        m_vMessages.clear();
+        alarm(10);
+        EXPECT_FALSE(UuencodeFile(input, "x", output));
+        alarm(0);
+        EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant open input file"});
+        struct stat status {};
+        ASSERT_EQ(lstat(platform::ResolvePathNoCase(output).c_str(), &status), 0);
+        EXPECT_FALSE(S_ISREG(status.st_mode));
+    }
     EXPECT_TRUE(TemporaryNames(".").empty());
 }
 
