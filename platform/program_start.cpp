@@ -4,11 +4,13 @@
 // on exec tells whether the exec itself worked.
 #include "platform/program_start.h"
 
+#include "platform/desktop_programs.h"
 #include "platform/dos_files.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,6 +43,11 @@ bool EndsWithNoCase(const std::string& text, std::string_view suffix)
     return text.size() > suffix.size() && AsciiLower(text.substr(text.size() - suffix.size())) == suffix;
 }
 
+bool IsRunnable(const std::string& path)
+{
+    return IsExecutableFile(path) && access(path.c_str(), X_OK) == 0;
+}
+
 // The DOS program suffixes: a name that does not exist is tried without them.
 std::vector<std::string> NameCandidates(const std::string& name)
 {
@@ -68,8 +75,9 @@ std::string SearchPath(const std::string& name)
         if (colon == std::string::npos)
             colon = dirs.size();
         std::string dir = dirs.substr(pos, colon - pos);
-        std::string candidate = JoinPath(dir.empty() ? "." : dir, name);
-        if (IsExecutableFile(candidate) && access(candidate.c_str(), X_OK) == 0)
+        // An empty or relative entry would mean the current directory, which is never searched.
+        std::string candidate = JoinPath(dir, name);
+        if (!dir.empty() && dir[0] == '/' && IsRunnable(candidate))
             return candidate;
         pos = colon + 1;
     }
@@ -77,11 +85,15 @@ std::string SearchPath(const std::string& name)
 }
 
 // A name with a directory part is a path (looked up again without regard to case); a bare name
-// is only looked up on PATH, so a file in the current directory never stands in for a command.
+// is looked up beside the running program, then on PATH, so a file in the current directory
+// never stands in for a command.
 std::string ResolveProgramName(const std::string& name)
 {
     for (const std::string& candidate : NameCandidates(name)) {
         if (LastSeparator(candidate) == std::string::npos) {
+            std::string own = RunningProgramFolder();
+            if (!own.empty() && IsRunnable(JoinPath(own, candidate)))
+                return JoinPath(own, candidate);
             std::string found = SearchPath(candidate);
             if (!found.empty())
                 return found;
@@ -207,6 +219,13 @@ int StartResolved(const std::string& commandLine)
     SplitProgram(commandLine, program, rest);
     if (program.empty())
         return EXEC_NOT_FOUND;
+    if (StandInOf(program) != STANDIN_NONE) {
+        std::vector<std::string> command = DesktopCommandFor(program, SplitCommandArguments(rest));
+        if (command.empty())
+            return EXEC_NOT_FOUND;
+        std::string path = command.front();
+        return SpawnDetached(path, std::vector<std::string>(command.begin() + 1, command.end()));
+    }
     std::string path = ResolveProgramName(program);
     if (path.empty())
         return EXEC_NOT_FOUND;
@@ -214,6 +233,35 @@ int StartResolved(const std::string& commandLine)
 }
 
 } // namespace
+
+std::string RunningProgramFolder()
+{
+    char buffer[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return {};
+    std::string path(buffer, static_cast<std::size_t>(length));
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string(slash == 0 ? "/" : "") : path.substr(0, slash);
+}
+
+std::string FindOnPath(const std::string& name)
+{
+    return SearchPath(name);
+}
+
+std::vector<std::string> DesktopCommandFor(const std::string& program, const std::vector<std::string>& args)
+{
+    switch (StandInOf(program)) {
+    case STANDIN_EDITOR:
+        return DesktopEditorCommand(args, RunningProgramFolder());
+    case STANDIN_TERMINAL:
+        // The shell gets no arguments from the suite; any given are run in the terminal.
+        return DesktopTerminalCommand(args);
+    default:
+        return {};
+    }
+}
 
 std::vector<std::string> SplitCommandArguments(const std::string& text)
 {
