@@ -17,11 +17,11 @@
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTimer>
-#include <QUrl>
 
 #include <cstdlib>
 
 #include "framework/app.h"
+#include "framework/help.h"
 #include "framework/dialog.h"
 #include "framework/qt/qt_widgets.h"
 #include "framework/ui.h"
@@ -111,15 +111,6 @@ QString FilterOf(const std::string& filter)
     for (int i = 0; i + 1 < parts.size(); i += 2)
         filters << parts[i] + " (" + QString(parts[i + 1]).replace("*.*", "*").replace(';', ' ') + ")";
     return filters.join(";;");
-}
-
-// The help file as a file: URL, at the anchor of a context number.
-std::string HelpUrl(const std::string& helpFile, unsigned nCommand, std::uint32_t nContext)
-{
-    QUrl url = QUrl::fromLocalFile(FromUtf8(helpFile));
-    if (nCommand == HELP_CONTEXT)
-        url.setFragment(QString::number(nContext));
-    return url.toString(QUrl::FullyEncoded).toStdString();
 }
 
 } // namespace
@@ -266,7 +257,12 @@ bool CQtBackend::AskFileName(CFileDialog& dlg)
 
 void CQtBackend::ShowHelp(const std::string& helpFile, unsigned nCommand, std::uint32_t nContext)
 {
-    platform::StartProgram("xdg-open " + HelpUrl(helpFile, nCommand, nContext));
+    // The viewer is looked for beside the running program, whose help file this is.
+    CWinApp* pApp = AfxGetApp();
+    std::string program = pApp != nullptr && !pApp->m_strExePath.empty() ? pApp->m_strExePath : helpFile;
+    std::size_t slash = program.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : program.substr(0, slash);
+    platform::StartProgram(HelpCommandLine(folder, helpFile, nCommand, nContext));
 }
 
 bool CQtBackend::SetClipboardText(const std::string& text)
