@@ -1,0 +1,165 @@
+// How the programs start: unattended they never map a window-system library; with real windows
+// (offscreen) they load the Qt module and reach the platform plugin.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+using test_support::ProgramPath;
+using Clock = std::chrono::steady_clock;
+
+struct CStartCase {
+    const char* pszProgram;
+    const char* pszScript;   // cancels the first dialog or closes the main window
+    const char* pszLastEvent; // the transcript ends with it
+};
+
+const CStartCase kPrograms[] = {
+    {"vostel", "dialog 101\nclick 2\n", "dialog\t101\tend\tCANCEL\n"},
+    {"calbrin", "dialog 110\nclick 2\n", "dialog\t110\tend\tCANCEL\n"},
+    {"setup", "dialog 101\nclick 2\n", "dialog\t101\tend\tCANCEL\n"},
+    {"ostrel", "close\n", "title\tOstrel - [No Archive]\n"},
+    {"fmhost", "close\n", "view\t[..]\n"},
+};
+
+// The lines of a maps text that name a Qt library or the Qt module.
+std::string WindowSystemLines(const std::string& maps)
+{
+    std::string found;
+    std::size_t nAt = 0;
+    while (nAt < maps.size()) {
+        std::size_t nEnd = maps.find('\n', nAt);
+        if (nEnd == std::string::npos)
+            nEnd = maps.size();
+        const std::string line = maps.substr(nAt, nEnd - nAt);
+        if (line.find("libQt") != std::string::npos || line.find("libcorvane_qt") != std::string::npos)
+            found += line + "\n";
+        nAt = nEnd + 1;
+    }
+    return found;
+}
+
+// A private directory where the program starts with the scripted environment (or, with
+// bWindows, that environment without a script: real windows, offscreen).
+class CStartRun {
+public:
+    explicit CStartRun(const std::string& program) : m_run(program, "start_test"), m_strProgram(program) {}
+    void Start(bool bWindows)
+    {
+        m_pid = fork();
+        if (m_pid == 0) {
+            if (chdir(m_run.Work().c_str()) != 0)
+                _exit(120);
+            test_support::SetScriptedEnvironment(m_run.Root());
+            if (bWindows)
+                unsetenv("CORVANE_SCRIPT");
+            std::string path = ProgramPath(m_strProgram);
+            execl(path.c_str(), m_strProgram.c_str(), static_cast<char*>(nullptr));
+            _exit(121);
+        }
+    }
+    ~CStartRun()
+    {
+        if (m_pid > 0 && !m_bReaped) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    CStartRun(const CStartRun&) = delete;
+    CStartRun& operator=(const CStartRun&) = delete;
+
+    const std::string& Root() const { return m_run.Root(); }
+    std::string Maps() const { return test_support::ReadAll("/proc/" + std::to_string(m_pid) + "/maps"); }
+    // True (and the status kept) when the program has ended.
+    bool Ended()
+    {
+        if (!m_bReaped && waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid)
+            m_bReaped = true;
+        return m_bReaped;
+    }
+    int Wait()
+    {
+        int nExit = test_support::WaitForChild(m_pid);
+        m_bReaped = true;
+        return nExit;
+    }
+    std::string Transcript() const { return m_run.Transcript(); }
+
+private:
+    test_support::CProgramRun m_run;
+    std::string m_strProgram;
+    pid_t m_pid = -1;
+    int m_nStatus = 0;
+    bool m_bReaped = false;
+};
+
+// The script is a FIFO, so the program waits in reading it, with its start-up done and its
+// backend chosen, while the test reads its maps; then the script goes in and the run ends.
+TEST(ProgramStart, UnattendedRunMapsNoWindowSystem)
+{
+    for (const CStartCase& c : kPrograms) {
+        SCOPED_TRACE(c.pszProgram);
+        if (!std::filesystem::exists(ProgramPath(c.pszProgram)))
+            GTEST_SKIP() << c.pszProgram << " is not built";
+        CStartRun run(c.pszProgram);
+        const std::string script = run.Root() + "/script";
+        ASSERT_EQ(mkfifo(script.c_str(), 0600), 0);
+        run.Start(false);
+        int fd = -1;
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while ((fd = open(script.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO) {
+            ASSERT_FALSE(run.Ended()) << "ended before reading its script";
+            ASSERT_LT(Clock::now(), deadline) << "never read its script";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GE(fd, 0);
+        const std::string maps = run.Maps();
+        EXPECT_NE(maps.find(c.pszProgram), std::string::npos) << maps;
+        EXPECT_EQ(WindowSystemLines(maps), "");
+        const std::string text = c.pszScript;
+        EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+        EXPECT_EQ(run.Wait(), 0);
+        const std::string transcript = run.Transcript();
+        EXPECT_NE(transcript.find(c.pszLastEvent), std::string::npos) << transcript;
+    }
+}
+
+// The module binds to the core inside each program at load, so a symbol a program lacks fails
+// the start; reaching the offscreen plugin means the module loaded and its entry runs.
+TEST(ProgramStart, RealWindowsLoadTheQtModule)
+{
+    for (const CStartCase& c : kPrograms) {
+        SCOPED_TRACE(c.pszProgram);
+        if (!std::filesystem::exists(ProgramPath(c.pszProgram)))
+            GTEST_SKIP() << c.pszProgram << " is not built";
+        CStartRun run(c.pszProgram);
+        run.Start(true);
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        std::string maps;
+        while ((maps = run.Maps()).find("libqoffscreen") == std::string::npos) {
+            ASSERT_FALSE(run.Ended()) << "ended before its windows came up";
+            ASSERT_LT(Clock::now(), deadline) << "windows never came up";
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_NE(maps.find(std::string("/bin/libcorvane_qt.so")), std::string::npos);
+        EXPECT_NE(maps.find("libQt6Widgets"), std::string::npos);
+    }
+}
+
+} // namespace
