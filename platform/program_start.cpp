@@ -210,7 +210,7 @@ int SpawnDetached(const std::string& path, const std::vector<std::string>& args)
     return got == static_cast<ssize_t>(sizeof error) ? ResultOfErrno(error) : EXEC_STARTED;
 }
 
-int StartResolved(const std::string& commandLine)
+int StartResolved(const std::string& commandLine, const std::vector<std::string>& extra = {})
 {
     const char* mode = std::getenv("CORVANE_EXEC");
     if (mode != nullptr && std::strcmp(mode, "record") == 0)
@@ -229,7 +229,31 @@ int StartResolved(const std::string& commandLine)
     std::string path = ResolveProgramName(program);
     if (path.empty())
         return EXEC_NOT_FOUND;
-    return SpawnDetached(path, SplitCommandArguments(rest));
+    std::vector<std::string> args = SplitCommandArguments(rest);
+    args.insert(args.end(), extra.begin(), extra.end());
+    return SpawnDetached(path, args);
+}
+
+// The argument as SplitCommandArguments would read it back: quoted when it holds a blank, a tab
+// or a quote (or is empty), backslashes doubled only where they precede a quote.
+std::string QuotedForDisplay(const std::string& arg)
+{
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos)
+        return arg;
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+        } else {
+            if (c == '"')
+                quoted.append(backslashes + 1, '\\');
+            backslashes = 0;
+        }
+        quoted += c;
+    }
+    quoted.append(backslashes, '\\');
+    return quoted + "\"";
 }
 
 } // namespace
@@ -306,6 +330,18 @@ int StartProgram(const std::string& commandLine)
     int result = StartResolved(commandLine);
     if (Observer())
         Observer()(commandLine, result);
+    return result;
+}
+
+int StartProgramWithArguments(const std::string& commandLine, const std::vector<std::string>& arguments)
+{
+    int result = StartResolved(commandLine, arguments);
+    if (Observer()) {
+        std::string shown = commandLine;
+        for (const std::string& arg : arguments)
+            shown += (shown.empty() || IsBlank(shown.back()) ? "" : " ") + QuotedForDisplay(arg);
+        Observer()(shown, result);
+    }
     return result;
 }
 

@@ -22,6 +22,11 @@ std::vector<std::string> SplitCommandArguments(const std::string& text);
 // on other failures). With CORVANE_EXEC=record nothing is started and the answer is 33.
 int StartProgram(const std::string& commandLine);
 
+// StartProgram with arguments that follow those of the command line exactly as they are, each
+// one argument whatever it holds. The observer hears the command line with them appended, quoted
+// where a split would change them.
+int StartProgramWithArguments(const std::string& commandLine, const std::vector<std::string>& arguments);
+
 // The file a program or library name stands for, found as StartProgram finds it (a path looked
 // up again without regard to case, .exe/.com dropped, .dll as lib*.so or *.so, a bare name beside
 // the running program, then on PATH); empty when there is none.

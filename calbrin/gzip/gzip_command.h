@@ -3,7 +3,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// The From text as gzip's file arguments, one argument per name: blanks separate names, except
+// that the longest run of words naming an existing file is one name (spelt as on disk when it
+// differs only in case); a name that starts with '-' is given "./" so it is never an option.
+std::vector<std::string> GzipNameArguments(const std::string& from);
 
 // Reads the Gzip setting afresh and starts the setting, " -N -v ", "-d " when decompressing,
-// then the From text unchanged; false after a message.
+// then the From names; false after a message.
 bool RunGzip(bool bDecompress, const std::string& from);

@@ -153,6 +153,10 @@ TEST_F(CalbrinProgram, GzipAndGunzipStartTheConfiguredProgram)
     EXPECT_TRUE(HasEvent("exec\t/opt/gz/gzip -9 -N -v a.txt b.txt\t33")) << m_strTranscript;
     ASSERT_EQ(Run("-r /x/a.gz", "dialog 110\nclick 1\n", true), 0);
     EXPECT_TRUE(HasEvent("exec\t/opt/gz/gzip -9 -N -v -d a.gz\t33")) << m_strTranscript;
+    // The launcher's name, lower-cased, still names the file; a blank in it splits nothing.
+    WriteFile("Sp Ace.TXT", "x");
+    ASSERT_EQ(Run("-s '/x/Sp Ace.TXT'", "dialog 110\nclick 1\n", true), 0);
+    EXPECT_TRUE(HasEvent("exec\t/opt/gz/gzip -9 -N -v \"Sp Ace.TXT\"\t33")) << m_strTranscript;
 }
 
 } // namespace

@@ -56,6 +56,57 @@ TEST_F(GzipCommand, ExactCommandLines)
     EXPECT_TRUE(m_vMessages.empty());
 }
 
+// Each name reaches gzip as one argument that is never an option; the exec line shows it quoted
+// so that it reads back as that argument.
+TEST_F(GzipCommand, NamesAreSingleArguments)
+{
+    for (const char* pszName : {"sp ace.txt", "q\"uote.txt", "-rf.txt", "a.txt", "b.txt", "README.TXT"})
+        WriteFile(pszName, "x");
+    const struct {
+        const char* pszFrom;
+        std::vector<std::string> vecNames;
+        const char* pszLine;
+    } cases[] = {
+        {"sp ace.txt", {"sp ace.txt"}, "gzip -N -v \"sp ace.txt\""},
+        {"q\"uote.txt", {"q\"uote.txt"}, "gzip -N -v \"q\\\"uote.txt\""},
+        {"-rf.txt", {"./-rf.txt"}, "gzip -N -v ./-rf.txt"},
+        {"a.txt sp ace.txt -rf.txt", {"a.txt", "sp ace.txt", "./-rf.txt"},
+         "gzip -N -v a.txt \"sp ace.txt\" ./-rf.txt"},
+        {"a.txt  b.txt", {"a.txt", "b.txt"}, "gzip -N -v a.txt b.txt"},
+        {"readme.txt", {"README.TXT"}, "gzip -N -v README.TXT"},
+        {"no such.txt -x", {"no", "such.txt", "./-x"}, "gzip -N -v no such.txt ./-x"},
+    };
+    config::WriteGzip(std::string("gzip"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszFrom);
+        EXPECT_EQ(GzipNameArguments(c.pszFrom), c.vecNames);
+        m_starts.clear();
+        EXPECT_TRUE(RunGzip(false, c.pszFrom));
+        EXPECT_EQ(m_starts, std::vector<std::string>{c.pszLine});
+        std::vector<std::string> vecArgs = {"gzip", "-N", "-v"};
+        vecArgs.insert(vecArgs.end(), c.vecNames.begin(), c.vecNames.end());
+        EXPECT_EQ(platform::SplitCommandArguments(m_starts.at(0)), vecArgs);
+    }
+}
+
+// A stand-in gzip that records its arguments: the setting's own words stay split, the names
+// arrive whole, after the options.
+TEST_F(GzipCommand, StandInReceivesTheArguments)
+{
+    unsetenv("CORVANE_EXEC");
+    WriteFile("record-args", "#!/bin/sh\nprintf '%s\\0' \"$@\" > args.tmp && mv args.tmp args.out\n");
+    chmod("record-args", 0755);
+    WriteFile("sp ace.gz", "x");
+    WriteFile("-rf.gz", "x");
+    config::WriteGzip(m_strRoot + "/record-args --fast");
+    ASSERT_TRUE(RunGzip(true, "sp ace.gz -rf.gz q\"uote.gz"));
+    for (int i = 0; i < 200 && !std::filesystem::exists("args.out"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::string strArgs = calbrin_test::ReadAll("args.out");
+    const char szExpected[] = "--fast\0-N\0-v\0-d\0sp ace.gz\0./-rf.gz\0q\"uote.gz\0";
+    EXPECT_EQ(strArgs, std::string(szExpected, sizeof szExpected - 1));
+}
+
 TEST_F(GzipCommand, NotSetStartsNothing)
 {
     EXPECT_FALSE(RunGzip(false, "a.txt"));
@@ -78,11 +129,14 @@ TEST_F(GzipCommand, RealGzipRunsDetached)
     if (std::system("command -v gzip >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "gzip not installed";
     WriteFile("a.txt", "some text\n");
+    WriteFile("-rf.txt", "more text\n");
     config::WriteGzip(std::string("gzip"));
-    EXPECT_TRUE(RunGzip(false, "a.txt"));
-    for (int i = 0; i < 100 && !std::filesystem::exists("a.txt.gz"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(std::filesystem::exists("a.txt.gz"));
+    EXPECT_TRUE(RunGzip(false, "a.txt -rf.txt"));
+    for (const char* pszResult : {"a.txt.gz", "-rf.txt.gz"}) {
+        for (int i = 0; i < 100 && !std::filesystem::exists(pszResult); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(std::filesystem::exists(pszResult)) << pszResult;
+    }
 }
 
 } // namespace
