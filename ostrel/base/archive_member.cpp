@@ -4,6 +4,7 @@
 #include "platform/dos_files.h"
 
 #include <climits>
+#include <vector>
 #include <sys/stat.h>
 
 const char* ArchiveFormatName(int nFormat)
@@ -60,8 +61,27 @@ std::string MakeRelativeMemberPath(const std::string& strName)
     return strResult;
 }
 
+namespace {
+
+constexpr std::size_t READ_STEP_MAX = 64 * 1024;
+constexpr std::size_t COPY_PIECE = 128 * 1024; // a whole number of 512-byte pieces
+constexpr std::size_t PIECE_SIZE = 512;
+
+char* CopyBuffer()
+{
+    static thread_local std::vector<char> vecBuffer(COPY_PIECE);
+    return vecBuffer.data();
+}
+
+} // namespace
+
 bool SeekForward(std::FILE* pStream, std::uint64_t nBytes)
 {
+    if (nBytes > 0 && nBytes <= READ_STEP_MAX) {
+        // At the end of the file a seek would succeed too; the next read finds the end.
+        std::fread(CopyBuffer(), 1, static_cast<std::size_t>(nBytes), pStream);
+        return true;
+    }
     // fseek takes a long; larger steps go in pieces.
     while (nBytes > 0) {
         std::uint64_t nStep = nBytes > static_cast<std::uint64_t>(LONG_MAX) ? LONG_MAX : nBytes;
@@ -70,4 +90,24 @@ bool SeekForward(std::FILE* pStream, std::uint64_t nBytes)
         nBytes -= nStep;
     }
     return true;
+}
+
+DataResult CopyMemberData(std::FILE* pArchive, std::uint64_t nSize, std::uint64_t nDataBytes, const DataSink& sink)
+{
+    char* pBuffer = CopyBuffer();
+    std::uint64_t nLeft = nDataBytes;
+    std::uint64_t nToSink = nSize;
+    while (nLeft > 0) {
+        std::size_t nWanted = nLeft < COPY_PIECE ? static_cast<std::size_t>(nLeft) : COPY_PIECE;
+        std::size_t nRead = std::fread(pBuffer, 1, nWanted, pArchive);
+        std::size_t nUsable = nRead == nWanted ? nRead : nRead / PIECE_SIZE * PIECE_SIZE;
+        std::size_t nGive = nToSink < nUsable ? static_cast<std::size_t>(nToSink) : nUsable;
+        if (nGive > 0 && !sink(pBuffer, nGive))
+            return DATA_WRITE_FAILED;
+        if (nRead != nWanted)
+            return DATA_ARCHIVE_SHORT;
+        nToSink -= nGive;
+        nLeft -= nRead;
+    }
+    return DATA_OK;
 }

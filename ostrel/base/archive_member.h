@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 enum ArchiveFormat : std::int16_t { FMT_CPIO = 0, FMT_USTAR = 1, FMT_TAR = 2 };
@@ -67,5 +68,13 @@ std::string MakeMemberName(const std::string& strPrefix, const std::string& strN
 // components dropped, no empty components; a trailing '/' kept when anything is left.
 std::string MakeRelativeMemberPath(const std::string& strName);
 
-// Moves the stream forward by nBytes from its current position; false when the seek fails.
+// Moves the stream forward by nBytes from its current position; false when the seek fails. A
+// short step is read through the stream's buffer rather than sought, which costs no system call.
 bool SeekForward(std::FILE* pStream, std::uint64_t nBytes);
+
+// Takes a member's data; false when the bytes could not be written.
+using DataSink = std::function<bool(const char* pBytes, std::size_t nBytes)>;
+// Reads the nDataBytes that follow a member's header (its data and any padding) and hands the
+// first nSize of them to the sink, in large pieces. When the archive ends first, the whole
+// 512-byte pieces read before are still handed over and the result is DATA_ARCHIVE_SHORT.
+DataResult CopyMemberData(std::FILE* pArchive, std::uint64_t nSize, std::uint64_t nDataBytes, const DataSink& sink);

@@ -157,16 +157,9 @@ bool WriteCpioTrailer(std::FILE* pArchive)
 
 DataResult ExtractCpioData(std::FILE* pArchive, std::FILE* pOutput, std::uint64_t nSize)
 {
-    char aPiece[CPIO_PIECE_SIZE];
-    while (nSize > 0) {
-        std::size_t nWanted = nSize < CPIO_PIECE_SIZE ? static_cast<std::size_t>(nSize) : CPIO_PIECE_SIZE;
-        if (std::fread(aPiece, 1, nWanted, pArchive) != nWanted)
-            return DATA_ARCHIVE_SHORT;
-        if (std::fwrite(aPiece, 1, nWanted, pOutput) != nWanted)
-            return DATA_WRITE_FAILED;
-        nSize -= nWanted;
-    }
-    return DATA_OK;
+    return CopyMemberData(pArchive, nSize, nSize, [pOutput](const char* pBytes, std::size_t nBytes) {
+        return std::fwrite(pBytes, 1, nBytes, pOutput) == nBytes;
+    });
 }
 
 DataResult WriteCpioData(std::FILE* pInput, std::FILE* pArchive, std::uint64_t nSize)

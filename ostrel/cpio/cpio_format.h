@@ -70,7 +70,7 @@ int WriteCpioHeader(std::FILE* pArchive, const CMemberStatus& status, const std:
 // The end-of-archive member; false when the write fails.
 bool WriteCpioTrailer(std::FILE* pArchive);
 
-// Copies nSize data bytes from the archive into pOutput in pieces of at most 512 bytes.
+// Copies nSize data bytes from the archive into pOutput.
 DataResult ExtractCpioData(std::FILE* pArchive, std::FILE* pOutput, std::uint64_t nSize);
 // Copies nSize bytes of pInput into the archive, unpadded.
 DataResult WriteCpioData(std::FILE* pInput, std::FILE* pArchive, std::uint64_t nSize);

@@ -4,26 +4,60 @@
 #include "common/report.h"
 #include "ostrel/format/archive_format.h"
 #include "ostrel/tar/tar_format.h"
-#include "platform/dos_files.h"
-#include "platform/temp_file.h"
+#include "ostrel/extract/target_tree.h"
 
-#include <cctype>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
+
+namespace {
+
+bool IsContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
+
+// The length in bytes of the character that starts at nAt: a byte and the UTF-8 continuation
+// bytes after it, so that a multi-byte character is taken or left whole.
+std::size_t CharacterLength(const std::string& strText, std::size_t nAt)
+{
+    std::size_t nEnd = nAt + 1;
+    while (nEnd < strText.size() && nEnd - nAt < 4 && IsContinuationByte(strText[nEnd]) &&
+           !IsContinuationByte(strText[nAt]))
+        nEnd++;
+    return nEnd - nAt;
+}
+
+// White space as the C locale has it, whatever locale the program runs in.
+bool IsBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+} // namespace
 
 void ShortenComponent(std::string& strComponent)
 {
     std::string strShort;
-    for (char c : strComponent) {
-        if (c == '.' || strShort.size() == 8)
-            break;
-        if (!std::isspace(static_cast<unsigned char>(c)))
-            strShort += c;
+    std::size_t nTaken = 0;
+    for (std::size_t i = 0; i < strComponent.size() && strComponent[i] != '.' && nTaken < 8;) {
+        std::size_t nLength = CharacterLength(strComponent, i);
+        if (!IsBlank(strComponent[i])) {
+            strShort.append(strComponent, i, nLength);
+            nTaken++;
+        }
+        i += nLength;
     }
     std::size_t nDot = strComponent.rfind('.');
-    if (nDot != std::string::npos)
-        strShort += "." + strComponent.substr(nDot + 1, 3);
+    if (nDot != std::string::npos) {
+        strShort += '.';
+        std::size_t i = nDot + 1;
+        for (int nCount = 0; i < strComponent.size() && nCount < 3; nCount++)
+            i += CharacterLength(strComponent, i);
+        strShort.append(strComponent, nDot + 1, i - nDot - 1);
+    }
     strComponent = strShort;
 }
 
@@ -55,31 +89,8 @@ void ConvertName(std::string& strName)
 
 void MakeDirectories(const std::string& strPath)
 {
-    std::string strRest = strPath;
-    if (!strRest.empty() && strRest.back() == '/')
-        strRest.pop_back();
-    struct stat info {};
-    if (strRest.empty() || lstat(strRest.c_str(), &info) == 0)
-        return;
-    std::size_t nStart = strRest.find_first_not_of('.');
-    if (nStart == std::string::npos)
-        return;
-    if (strRest[nStart] == '/')
-        nStart++;
-    // Made one level at a time by path, not by changing directory, so the current directory
-    // never moves.
-    std::string strSoFar;
-    while (nStart < strRest.size()) {
-        std::size_t nEnd = strRest.find('/', nStart);
-        if (nEnd == std::string::npos)
-            nEnd = strRest.size();
-        std::string strPart = strRest.substr(nStart, nEnd - nStart);
-        nStart = nEnd + 1;
-        if (strPart.empty() || strPart == "." || strPart == "..")
-            continue;
-        strSoFar += (strSoFar.empty() ? "" : "/") + strPart;
-        mkdir(strSoFar.c_str(), 0777);
-    }
+    CTargetTree tree;
+    tree.MakeDirectories(strPath);
 }
 
 namespace {
@@ -91,21 +102,39 @@ const char* DataErrorText(ArchiveFormat eFormat)
     return eFormat == FMT_CPIO ? "I/O error reading cpio file" : "I/O error reading tar file";
 }
 
+// What one extraction walk keeps from member to member.
+struct CWalk {
+    CWalk(std::FILE* pStream, ArchiveFormat eFmt, const CFormatOps& formatOps, const CExtractOptions& extractOptions,
+          const CExtractHooks& extractHooks)
+        : pArchive(pStream), eFormat(eFmt), ops(formatOps), options(extractOptions), hooks(extractHooks)
+    {
+    }
+
+    std::FILE* pArchive;
+    ArchiveFormat eFormat;
+    const CFormatOps& ops;
+    const CExtractOptions& options;
+    const CExtractHooks& hooks;
+    CTargetTree tree;
+    struct stat archiveStatus {};
+    bool bHaveArchiveStatus = false;
+};
+
 // Reads the next header; false (after the format's message) when the walk must end.
-bool ReadHeader(std::FILE* pArchive, ArchiveFormat eFormat, const CFormatOps& ops, CArchiveMember& member)
+bool ReadHeader(CWalk& walk, CArchiveMember& member)
 {
-    ReadResult eResult = ops.ReadMember(pArchive, member);
+    ReadResult eResult = walk.ops.ReadMember(walk.pArchive, member);
     if (eResult == READ_MEMBER)
         return true;
-    bool bQuietEnd = eFormat == FMT_CPIO ? member.strName == "TRAILER!!!" : eResult == READ_END;
+    bool bQuietEnd = walk.eFormat == FMT_CPIO ? member.strName == "TRAILER!!!" : eResult == READ_END;
     if (!bQuietEnd)
-        ReportMessage(eFormat == FMT_CPIO ? "I/O error reading cpio header" : "I/O error reading tar header");
+        ReportMessage(walk.eFormat == FMT_CPIO ? "I/O error reading cpio header" : "I/O error reading tar header");
     return false;
 }
 
-StepResult PassData(std::FILE* pArchive, const CFormatOps& ops, const CArchiveMember& member)
+StepResult PassData(CWalk& walk, const CArchiveMember& member)
 {
-    return ops.SkipData(pArchive, member) ? STEP_DONE : STEP_END;
+    return walk.ops.SkipData(walk.pArchive, member) ? STEP_DONE : STEP_END;
 }
 
 // The Yes/No/Cancel question of a tar header whose checksum does not match.
@@ -127,77 +156,92 @@ StepResult AskAboutChecksum(const std::string& strName)
     return STEP_END;
 }
 
-// Rename, no-overwrite and ignore-older: STEP_EXTRACTED to go on with strName, STEP_DONE to pass
-// the member, STEP_END to stop.
-StepResult ChooseTarget(std::string& strName, const CArchiveMember& member, const CExtractOptions& options,
-                        const CExtractHooks& hooks)
+// The rename dialog: STEP_EXTRACTED to go on with strName, STEP_DONE to pass, STEP_END to stop.
+StepResult AskName(std::string& strName, const CWalk& walk)
 {
-    if (options.bRename && hooks.askRename) {
-        std::string strTo;
-        if (!hooks.askRename(strName, strTo))
-            return STEP_END;
-        if (strTo.empty())
-            return STEP_DONE;
-        if (strTo != ".")
-            strName = strTo;
-    }
-    struct stat info {};
-    if (options.bNoOverwrite && lstat(strName.c_str(), &info) == 0)
+    if (!walk.options.bRename || !walk.hooks.askRename)
+        return STEP_EXTRACTED;
+    std::string strTo;
+    if (!walk.hooks.askRename(strName, strTo))
+        return STEP_END;
+    if (strTo.empty())
         return STEP_DONE;
-    if (options.bIgnoreOlder && stat(strName.c_str(), &info) == 0 && member.status.tModified < info.st_mtime)
-        return STEP_DONE;
+    if (strTo != ".")
+        strName = strTo;
     return STEP_EXTRACTED;
 }
 
-// True when the path names the archive being read: creating it would truncate the archive.
-bool IsTheArchive(std::FILE* pArchive, const std::string& strName)
+// No overwrite and ignore older, on the name in its directory: true when the member is passed.
+bool KeepExisting(int nDir, const std::string& strLeaf, const CArchiveMember& member, const CExtractOptions& options)
 {
-    struct stat archive {};
-    struct stat target {};
-    return fstat(fileno(pArchive), &archive) == 0 && stat(strName.c_str(), &target) == 0 &&
-           archive.st_dev == target.st_dev && archive.st_ino == target.st_ino;
+    struct stat info {};
+    if (options.bNoOverwrite && fstatat(nDir, strLeaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        return true;
+    return options.bIgnoreOlder && fstatat(nDir, strLeaf.c_str(), &info, 0) == 0 &&
+           member.status.tModified < info.st_mtime;
 }
 
-// A member's data goes to a new file beside its name and replaces that name only once complete,
-// so an archive that ends early never leaves an existing file half overwritten. A link in the
-// name's place is neither followed nor replaced.
+bool IsFileName(const std::string& strLeaf)
+{
+    return !strLeaf.empty() && strLeaf != "." && strLeaf != "..";
+}
+
+// A member's file in its directory. A new name is created at once (exclusively, so nothing that
+// appears meanwhile is written through); an existing file is replaced only once the new data is
+// complete, through a temporary beside it, so an archive that ends early never leaves it half
+// overwritten. A link in the name's place is neither followed nor replaced. The file gets its
+// final mode when it is made: read-only when the member forbids the owner to write.
 class CMemberOutput {
 public:
     ~CMemberOutput() { Discard(); }
 
-    bool Open(std::FILE* pArchive, const std::string& strName)
+    bool Open(CWalk& walk, int nDir, const std::string& strLeaf, std::uint32_t nMemberMode)
     {
-        struct stat info {};
-        if (lstat(strName.c_str(), &info) == 0) {
-            if (!S_ISREG(info.st_mode) || access(strName.c_str(), W_OK) != 0 || IsTheArchive(pArchive, strName))
+        m_nDir = nDir;
+        m_strLeaf = strLeaf;
+        mode_t nMode = (nMemberMode & 0200) != 0 ? 0666 : 0444;
+        m_nFd = openat(nDir, strLeaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, nMode);
+        if (m_nFd >= 0) {
+            m_bNew = true;
+            return true;
+        }
+        if (errno != EEXIST || !MayReplace(walk, nDir, strLeaf))
+            return false;
+        m_nFd = CreateTemporary(nDir, nMode, m_strTemp);
+        return m_nFd >= 0;
+    }
+
+    bool Write(const char* pBytes, std::size_t nBytes)
+    {
+        while (nBytes > 0) {
+            ssize_t nWritten = write(m_nFd, pBytes, nBytes);
+            if (nWritten < 0 && errno == EINTR)
+                continue;
+            if (nWritten <= 0)
                 return false;
-            m_bExisted = true;
+            pBytes += nWritten;
+            nBytes -= static_cast<std::size_t>(nWritten);
         }
-        std::size_t nSlash = strName.rfind('/');
-        std::string strDir = nSlash == std::string::npos ? "." : strName.substr(0, nSlash);
-        int nFd = platform::CreateUniqueFile(strDir, "osXXXXXX", m_strTemp);
-        if (nFd < 0)
-            return false;
-        mode_t nMask = umask(0);
-        umask(nMask);
-        fchmod(nFd, 0666 & ~nMask);
-        m_pFile = fdopen(nFd, "wb");
-        if (m_pFile == nullptr) {
-            close(nFd);
-            Discard();
-            return false;
-        }
-        m_strName = strName;
         return true;
     }
-    std::FILE* Get() const { return m_pFile; }
 
-    // Closes the new file and puts it in place; false when either fails.
+    void SetTimes(std::int64_t tWhen)
+    {
+        struct timespec times[2] = {};
+        times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(tWhen);
+        futimens(m_nFd, times);
+    }
+
+    // Closes the file and puts it in place; false when either fails.
     bool Commit()
     {
-        bool bClosed = std::fclose(m_pFile) == 0;
-        m_pFile = nullptr;
-        if (!bClosed || std::rename(m_strTemp.c_str(), m_strName.c_str()) != 0)
+        bool bClosed = close(m_nFd) == 0;
+        m_nFd = -1;
+        if (!bClosed)
+            return false;
+        if (m_bNew)
+            m_bNew = false;
+        else if (renameat(m_nDir, m_strTemp.c_str(), m_nDir, m_strLeaf.c_str()) != 0)
             return false;
         m_strTemp.clear();
         return true;
@@ -205,90 +249,116 @@ public:
     // The archive ended inside the data: what was written stays only where nothing was replaced.
     void KeepPartial()
     {
-        if (!m_bExisted)
+        if (m_bNew)
             Commit();
     }
 
 private:
+    static bool MayReplace(CWalk& walk, int nDir, const std::string& strLeaf)
+    {
+        struct stat info {};
+        if (fstatat(nDir, strLeaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            faccessat(nDir, strLeaf.c_str(), W_OK, 0) != 0)
+            return false;
+        // Replacing the archive being read would cut it short.
+        if (!walk.bHaveArchiveStatus)
+            walk.bHaveArchiveStatus = fstat(fileno(walk.pArchive), &walk.archiveStatus) == 0;
+        return !(walk.bHaveArchiveStatus && info.st_dev == walk.archiveStatus.st_dev &&
+                 info.st_ino == walk.archiveStatus.st_ino);
+    }
+
+    static int CreateTemporary(int nDir, mode_t nMode, std::string& strTemp)
+    {
+        static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        static unsigned long long nState = static_cast<unsigned long long>(getpid()) * 0x9e3779b97f4a7c15ull ^
+                                           static_cast<unsigned long long>(time(nullptr));
+        for (int nAttempt = 0; nAttempt < 1000; nAttempt++) {
+            strTemp = "os";
+            for (int i = 0; i < 6; i++) {
+                nState = nState * 6364136223846793005ull + 1442695040888963407ull;
+                strTemp += LETTERS[(nState >> 33) % (sizeof LETTERS - 1)];
+            }
+            int nFd = openat(nDir, strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, nMode);
+            if (nFd >= 0 || errno != EEXIST)
+                return nFd;
+        }
+        return -1;
+    }
+
     void Discard()
     {
-        if (m_pFile != nullptr)
-            std::fclose(m_pFile);
-        m_pFile = nullptr;
-        if (!m_strTemp.empty())
-            unlink(m_strTemp.c_str());
+        if (m_nFd >= 0)
+            close(m_nFd);
+        m_nFd = -1;
+        if (m_bNew)
+            unlinkat(m_nDir, m_strLeaf.c_str(), 0);
+        else if (!m_strTemp.empty())
+            unlinkat(m_nDir, m_strTemp.c_str(), 0);
+        m_bNew = false;
         m_strTemp.clear();
     }
 
-    std::FILE* m_pFile = nullptr;
-    std::string m_strTemp;
-    std::string m_strName;
-    bool m_bExisted = false;
+    int m_nDir = -1;
+    int m_nFd = -1;
+    std::string m_strLeaf;
+    std::string m_strTemp; // set while an existing file is being replaced
+    bool m_bNew = false;   // the name itself was created by this member
 };
 
-void FinishFile(const std::string& strName, const CArchiveMember& member, const CExtractOptions& options)
+StepResult ExtractFile(CWalk& walk, const CArchiveMember& member, std::string strName)
 {
-    if (options.bRestoreTimes) {
-        struct timeval times[2] = {};
-        times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(member.status.tModified);
-        utimes(strName.c_str(), times);
-    }
-    if ((member.status.nMode & 0200) == 0)
-        platform::MakeReadOnly(strName);
-}
-
-StepResult ExtractFile(std::FILE* pArchive, ArchiveFormat eFormat, const CFormatOps& ops,
-                       const CArchiveMember& member, std::string strName, const CExtractOptions& options,
-                       const CExtractHooks& hooks)
-{
-    StepResult eChoice = ChooseTarget(strName, member, options, hooks);
+    StepResult eChoice = AskName(strName, walk);
     if (eChoice != STEP_EXTRACTED)
-        return eChoice == STEP_DONE ? PassData(pArchive, ops, member) : STEP_END;
-    std::size_t nSlash = strName.rfind('/');
-    if (nSlash != std::string::npos)
-        MakeDirectories(strName.substr(0, nSlash));
+        return eChoice == STEP_DONE ? PassData(walk, member) : STEP_END;
+    std::string strLeaf;
+    int nDir = walk.tree.OpenParent(strName, strLeaf);
+    if (nDir >= 0 && KeepExisting(nDir, strLeaf, member, walk.options))
+        return PassData(walk, member);
     CMemberOutput output;
-    if (!output.Open(pArchive, strName)) {
+    if (nDir < 0 || !IsFileName(strLeaf) || !output.Open(walk, nDir, strLeaf, member.status.nMode)) {
         ReportMessage(strName + ": create file fails");
-        return PassData(pArchive, ops, member);
+        return PassData(walk, member);
     }
-    if (hooks.showProgress)
-        hooks.showProgress(strName);
-    DataResult eResult = ops.ExtractData(pArchive, output.Get(), member);
+    if (walk.hooks.showProgress)
+        walk.hooks.showProgress(strName);
+    DataResult eResult = CopyMemberData(walk.pArchive, member.status.nSize, member.nDataBytes,
+                                        [&output](const char* pBytes, std::size_t nBytes) {
+                                            return output.Write(pBytes, nBytes);
+                                        });
     if (eResult == DATA_ARCHIVE_SHORT) {
         output.KeepPartial();
-        ReportMessage(DataErrorText(eFormat));
+        ReportMessage(DataErrorText(walk.eFormat));
         return STEP_END;
     }
+    if (eResult == DATA_OK && walk.options.bRestoreTimes)
+        output.SetTimes(member.status.tModified);
     if (eResult != DATA_OK || !output.Commit()) {
         // The archive's position inside this member is lost, so the walk cannot go on.
         ReportMessage(strName + ": write file fails");
         return STEP_END;
     }
-    FinishFile(strName, member, options);
     return STEP_EXTRACTED;
 }
 
-StepResult ExtractOne(std::FILE* pArchive, ArchiveFormat eFormat, const CFormatOps& ops,
-                      const CExtractOptions& options, const CExtractHooks& hooks)
+StepResult ExtractOne(CWalk& walk)
 {
     CArchiveMember member;
-    if (!ReadHeader(pArchive, eFormat, ops, member))
+    if (!ReadHeader(walk, member))
         return STEP_END;
     std::string strName = member.strName;
     ConvertName(strName);
     if (member.eKind == MEMBER_DIRECTORY) {
-        MakeDirectories(strName);
-        return PassData(pArchive, ops, member);
+        walk.tree.MakeDirectories(strName);
+        return PassData(walk, member);
     }
     if (member.eKind != MEMBER_FILE)
-        return PassData(pArchive, ops, member);
+        return PassData(walk, member);
     if (!member.bChecksumOk) {
         StepResult eAnswer = AskAboutChecksum(strName);
         if (eAnswer != STEP_EXTRACTED)
-            return eAnswer == STEP_DONE ? PassData(pArchive, ops, member) : STEP_END;
+            return eAnswer == STEP_DONE ? PassData(walk, member) : STEP_END;
     }
-    return ExtractFile(pArchive, eFormat, ops, member, strName, options, hooks);
+    return ExtractFile(walk, member, strName);
 }
 
 } // namespace
@@ -301,6 +371,7 @@ int ExtractMembers(std::FILE* pArchive, ArchiveFormat eFormat, const std::vector
         ReportMessage("Unknown archive type");
         return 0;
     }
+    CWalk walk(pArchive, eFormat, *pOps, options, hooks);
     int nFiles = 0;
     for (int nIndex : vecIndices) {
         // Members between the chosen ones are passed by seeking, without reading their data.
@@ -308,7 +379,7 @@ int ExtractMembers(std::FILE* pArchive, ArchiveFormat eFormat, const std::vector
             if (!pOps->SkipMember(pArchive))
                 return nFiles;
         nNextMember++;
-        StepResult eResult = ExtractOne(pArchive, eFormat, *pOps, options, hooks);
+        StepResult eResult = ExtractOne(walk);
         if (eResult == STEP_END)
             return nFiles;
         if (eResult == STEP_EXTRACTED)

@@ -15,7 +15,8 @@
 void ShortenComponent(std::string& strComponent);
 // A member name as a relative path of shortened components; never leaves the current directory.
 void ConvertName(std::string& strName);
-// Creates the missing directories of a relative path below the current directory (no message).
+// Creates the missing directories of a relative path below the current directory (no message);
+// no component is followed through a symbolic link.
 void MakeDirectories(const std::string& strPath);
 
 struct CExtractOptions {

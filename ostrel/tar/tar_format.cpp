@@ -239,16 +239,10 @@ std::uint64_t TarDataBlocks(std::uint64_t nSize)
 
 DataResult ExtractTarData(std::FILE* pArchive, std::FILE* pOutput, std::uint64_t nSize)
 {
-    char aBlock[TAR_BLOCK_SIZE];
-    while (nSize > 0) {
-        if (std::fread(aBlock, 1, TAR_BLOCK_SIZE, pArchive) != TAR_BLOCK_SIZE)
-            return DATA_ARCHIVE_SHORT;
-        std::size_t nUsed = nSize < TAR_BLOCK_SIZE ? static_cast<std::size_t>(nSize) : TAR_BLOCK_SIZE;
-        if (std::fwrite(aBlock, 1, nUsed, pOutput) != nUsed)
-            return DATA_WRITE_FAILED;
-        nSize -= nUsed;
-    }
-    return DATA_OK;
+    return CopyMemberData(pArchive, nSize, TarDataBlocks(nSize) * TAR_BLOCK_SIZE,
+                          [pOutput](const char* pBytes, std::size_t nBytes) {
+                              return std::fwrite(pBytes, 1, nBytes, pOutput) == nBytes;
+                          });
 }
 
 DataResult WriteTarData(std::FILE* pInput, std::FILE* pArchive, std::uint64_t nSize)

@@ -1,5 +1,6 @@
 // Extraction: 8.3 name conversion and its confinement to the target, directory making, and the
 // member walk with its choices, options, questions and failures, over archives our writer made.
+#include "ostrel/cpio/cpio_format.h"
 #include "ostrel/extract/extract.h"
 #include "ostrel/tar/tar_format.h"
 #include "tests/ostrel/walk_fixture.h"
@@ -67,6 +68,42 @@ TEST(ShortenComponent, Table)
         ShortenComponent(strComponent);
         EXPECT_EQ(strComponent, expected) << component;
     }
+}
+
+// True when the bytes are well-formed UTF-8.
+bool IsValidUtf8(const std::string& strText)
+{
+    for (std::size_t i = 0; i < strText.size();) {
+        unsigned char c = static_cast<unsigned char>(strText[i]);
+        std::size_t nLength = c < 0x80 ? 1 : (c & 0xe0) == 0xc0 ? 2 : (c & 0xf0) == 0xe0 ? 3 : (c & 0xf8) == 0xf0 ? 4 : 0;
+        if (nLength == 0 || i + nLength > strText.size())
+            return false;
+        for (std::size_t j = 1; j < nLength; j++)
+            if ((static_cast<unsigned char>(strText[i + j]) & 0xc0) != 0x80)
+                return false;
+        i += nLength;
+    }
+    return true;
+}
+
+TEST(ShortenComponent, NeverCutsInsideAUtf8Character)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"日本語のファイル名です.txt", "日本語のファイル.txt"},
+        {"données_été.tar.€ab", "données_.€ab"},
+        {"ab€.ab€€", "ab€.ab€"},
+        {"straße-und-mehr", "straße-u"},
+        {"é é é é é é é é é", "éééééééé"},
+    };
+    for (const auto& [component, expected] : cases) {
+        std::string strComponent = component;
+        ShortenComponent(strComponent);
+        EXPECT_EQ(strComponent, expected) << component;
+        EXPECT_TRUE(IsValidUtf8(strComponent)) << component;
+    }
+    std::string strName = "ordner-mit-ümlauten/ünïcödé-name.ñame";
+    ConvertName(strName);
+    EXPECT_EQ(strName, "ordner-m/ünïcödé-.ñam");
 }
 
 class CExtract : public CWalkTest {
@@ -230,6 +267,84 @@ TEST_F(CExtract, HostileAndOtherMembers)
     EXPECT_FALSE(Exists("contig.dat"));
     EXPECT_EQ(m_dir.ReadFile("out/after.txt"), "after") << "data of other types is passed";
     EXPECT_FALSE(std::filesystem::exists(m_dir.Join("escape.txt")));
+}
+
+// A cpio archive of hand-made members: name (written with its NUL unless empty), mode, data.
+std::string HandMadeCpio(const std::vector<std::tuple<std::string, std::uint32_t, std::string>>& members)
+{
+    std::string strArchive;
+    for (const auto& [strName, nMode, strData] : members) {
+        CMemberStatus status = ostrel_test::FileStatus(0, strData.size(), 0);
+        status.nMode = nMode;
+        status.bDirectory = (nMode & 040000) != 0;
+        std::size_t nNameSize = strName.empty() ? 0 : strName.size() + 1;
+        CCpioRawHeader raw;
+        EXPECT_TRUE(EncodeCpioHeader(status, nNameSize, raw));
+        strArchive += std::string(reinterpret_cast<const char*>(&raw), sizeof raw) + std::string(strName.c_str(), nNameSize) + strData;
+    }
+    CCpioRawHeader trailer;
+    EncodeCpioHeader(CMemberStatus{}, 11, trailer);
+    return strArchive + std::string(reinterpret_cast<const char*>(&trailer), sizeof trailer) + std::string("TRAILER!!!", 11);
+}
+
+TEST_F(CExtract, NoComponentIsFollowedThroughALink)
+{
+    MakeTree({{"src/after.txt", "after"}, {"src/sub/x", "x"}, {"src/sub/y", "y"}, {"src/sub/new/f", "f"},
+              {"src/a/b/z", "z"}, {"outside/", ""}, {"out/a/", ""}});
+    ASSERT_EQ(symlink("../outside", m_dir.Join("out/sub").c_str()), 0);
+    ASSERT_EQ(symlink(m_dir.Join("outside").c_str(), m_dir.Join("out/a/b").c_str()), 0);
+    for (ArchiveFormat eFormat : {FMT_USTAR, FMT_CPIO}) {
+        ASSERT_EQ(WriteFrom("src", "a.arc", eFormat), 1);
+        CMessageRecorder recorder;
+        EXPECT_EQ(Extract("a.arc", eFormat), 1) << ArchiveFormatName(eFormat);
+        std::vector<std::string> vecMessages = recorder.Messages();
+        std::sort(vecMessages.begin(), vecMessages.end()); // subdirectories come in the host's order
+        EXPECT_EQ(vecMessages, (std::vector<std::string>{"a/b/z: create file fails", "sub/new/f: create file fails",
+                                                                 "sub/x: create file fails", "sub/y: create file fails"}));
+        EXPECT_EQ(m_dir.ReadFile("out/after.txt"), "after") << "the walk goes on";
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir.Join("outside"))) << ArchiveFormatName(eFormat);
+        EXPECT_TRUE(std::filesystem::is_symlink(m_dir.Join("out/sub")));
+    }
+}
+
+TEST_F(CExtract, AnEmptyConvertedNameIsACreateFailure)
+{
+    m_dir.WriteFile("e.tar", HandMade({{".", '0', "dot"}, {"..", '0', "dots"}, {" ", '0', std::string(600, 'b')},
+                                       {"after.txt", '0', "after"}}));
+    m_dir.WriteFile("e.cpio", HandMadeCpio({{"", 0100644, "nameless"}, {".", 0100644, "dot"}, {"after.txt", 0100644, "after"}}));
+    const std::pair<std::string, ArchiveFormat> cases[] = {{"e.tar", FMT_USTAR}, {"e.cpio", FMT_CPIO}};
+    for (const auto& [strArchive, eFormat] : cases) {
+        std::filesystem::remove_all(m_dir.Join("out"));
+        CMessageRecorder recorder;
+        EXPECT_EQ(Extract(strArchive, eFormat), 1) << strArchive;
+        std::size_t nEmpty = eFormat == FMT_USTAR ? 3 : 2;
+        EXPECT_EQ(recorder.Messages(), std::vector<std::string>(nEmpty, ": create file fails")) << strArchive;
+        EXPECT_EQ(m_dir.ReadFile("out/after.txt"), "after") << strArchive;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Join("out")), {}), 1) << strArchive;
+    }
+}
+
+TEST_F(CExtract, HiddenTopLevelDirectoriesKeepTheirFiles)
+{
+    m_dir.WriteFile("h.tar", HandMade({{".config/", '5', ""}, {".config/app.conf", '0', "conf"},
+                                       {"./.ssh/id_rsa", '0', "key"}, {"..hidden/note.txt", '0', "note"}}));
+    m_dir.WriteFile("h.cpio", HandMadeCpio({{".config", 040755, ""}, {".config/app.conf", 0100644, "conf"},
+                                            {"./.ssh/id_rsa", 0100644, "key"}, {"..hidden/note.txt", 0100644, "note"}}));
+    const std::pair<std::string, ArchiveFormat> cases[] = {{"h.tar", FMT_USTAR}, {"h.cpio", FMT_CPIO}};
+    for (const auto& [strArchive, eFormat] : cases) {
+        std::filesystem::remove_all(m_dir.Join("out"));
+        CMessageRecorder recorder;
+        EXPECT_EQ(Extract(strArchive, eFormat), 3) << strArchive;
+        EXPECT_EQ(recorder.Messages(), std::vector<std::string>{}) << strArchive;
+        EXPECT_EQ(m_dir.ReadFile("out/.con/app.con"), "conf") << strArchive;
+        EXPECT_EQ(m_dir.ReadFile("out/.ssh/id_rsa"), "key") << strArchive;
+        EXPECT_EQ(m_dir.ReadFile("out/.hid/note.txt"), "note") << strArchive;
+        std::vector<std::string> vecTop;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Join("out")))
+            vecTop.push_back(entry.path().filename().string());
+        std::sort(vecTop.begin(), vecTop.end());
+        EXPECT_EQ(vecTop, (std::vector<std::string>{".con", ".hid", ".ssh"})) << "no directory under another name";
+    }
 }
 
 TEST_F(CExtract, ChecksumQuestion)
