@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -247,27 +248,32 @@ std::string GetProfileString(const std::string& section, const std::string& key,
     return result;
 }
 
-std::vector<std::string> GetProfileKeys(const std::string& section, const std::string& file)
+std::vector<std::pair<std::string, std::string>> GetProfileSection(const std::string& section,
+                                                                   const std::string& file)
 {
-    std::vector<std::string> keys;
+    std::vector<std::pair<std::string, std::string>> entries;
     std::string content;
     if (!ReadWholeFile(ProfilePath(file), content, MAX_PROFILE_BYTES))
-        return keys;
+        return entries;
     CIniText ini = ParseIni(content);
     std::size_t header = FindSection(ini, section);
     if (header == NO_LINE)
-        return keys;
+        return entries;
     std::size_t end = SectionEnd(ini, header);
+    std::unordered_set<std::string> seen; // lower-case names, so a large section stays linear
     std::string key, value;
     for (std::size_t i = header + 1; i < end; ++i) {
-        if (!ParseKeyLine(ini.m_vLines[i], key, value))
-            continue;
-        bool bSeen = false;
-        for (const std::string& earlier : keys)
-            bSeen = bSeen || SameName(earlier, key);
-        if (!bSeen)
-            keys.push_back(key);
+        if (ParseKeyLine(ini.m_vLines[i], key, value) && seen.insert(AsciiLower(key)).second)
+            entries.emplace_back(key, value);
     }
+    return entries;
+}
+
+std::vector<std::string> GetProfileKeys(const std::string& section, const std::string& file)
+{
+    std::vector<std::string> keys;
+    for (auto& entry : GetProfileSection(section, file))
+        keys.push_back(std::move(entry.first));
     return keys;
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -23,6 +24,11 @@ std::string GetProfileString(const std::string& section, const std::string& key,
 // GetPrivateProfileString with no key: the keys of section in file order, each spelling once
 // (the first of names that match without regard to case); empty when the file or section is missing.
 std::vector<std::string> GetProfileKeys(const std::string& section, const std::string& file);
+
+// The whole section in one read: each key once, in file order, with the spelling and the value
+// GetProfileString would give (uncut); empty when the file or section is missing.
+std::vector<std::pair<std::string, std::string>> GetProfileSection(const std::string& section,
+                                                                   const std::string& file);
 
 // WritePrivateProfileString: sets the key, or deletes it when value is empty (no value). The file
 // is replaced atomically; other sections, keys and comments stay as they were.

@@ -81,9 +81,10 @@ CAddOnHost::~CAddOnHost()
 int CAddOnHost::LoadAddOns()
 {
     int nLoaded = 0;
-    for (const std::string& key : platform::GetProfileKeys(config::SECTION_ADDONS, config::PROFILE_FILE)) {
-        std::string value = platform::GetProfileString(config::SECTION_ADDONS, key, "", FM_PATH_CAPACITY,
-                                                       config::PROFILE_FILE);
+    // One read of the section: reading the file again for each key grew with the square of them.
+    for (auto& [key, value] : platform::GetProfileSection(config::SECTION_ADDONS, config::PROFILE_FILE)) {
+        if (value.size() > FM_PATH_CAPACITY - 1)
+            value.resize(FM_PATH_CAPACITY - 1);
         if (!value.empty() && LoadAddOn(value))
             ++nLoaded;
     }

@@ -103,6 +103,12 @@ TEST_F(ProfileTest, KeysOfASection)
                                        "Second = b.dll\nunix tools=/c.dll\nnot a key\n[More]\ny=2\n");
     EXPECT_EQ(platform::GetProfileKeys("AddOns", "winfile.ini"), (std::vector<std::string>{"UNIX Tools", "Second"}));
     EXPECT_TRUE(platform::GetProfileKeys("Missing", "winfile.ini").empty());
+    using CEntries = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(platform::GetProfileSection("AddOns", "winfile.ini"),
+              (CEntries{{"UNIX Tools", "/a/tessel.dll"}, {"Second", "b.dll"}}))
+        << "each key once, with the value a read of it gives";
+    EXPECT_EQ(Get("AddOns", "unix tools"), "/a/tessel.dll");
+    EXPECT_TRUE(platform::GetProfileSection("Missing", "winfile.ini").empty());
 }
 
 TEST_F(ProfileTest, LineBreaksCannotInjectKeys)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 const std::string LIBRARY_DLL = std::string(CORVANE_BINARY_DIR) + "/bin/tessel.dll";
@@ -70,6 +72,20 @@ TEST_F(AddOnHost, LoadsTheAddOnsEntriesInOrderAndPassesOverBadOnes)
         EXPECT_TRUE(host.OwnsCommand(nId)) << nId;
     for (int nId : {1000, 1100, 32771})
         EXPECT_FALSE(host.OwnsCommand(nId)) << nId;
+}
+
+// The section is read once: reading the file again per key took 13 s for 10,000 keys.
+TEST_F(AddOnHost, ALargeSectionLoadsInBoundedTime)
+{
+    std::string ini = "[AddOns]\n";
+    for (int i = 0; i < 10000; ++i)
+        ini += "Key " + std::to_string(i) + "=" + (i % 2 == 0 ? std::string() : m_dir.Join("lib/none.dll")) + "\n";
+    ini += "UNIX Tools=" + LIBRARY_DLL + "\n";
+    m_dir.WriteFile("win/winfile.ini", ini);
+    CAddOnHost host(m_source, m_source);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(host.LoadAddOns(), 1) << "the entry after the 10,000 others still loads";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST_F(AddOnHost, CommandsReachTheExtensionWithTheSelection)
