@@ -30,9 +30,9 @@ std::string ReadKey(const CReaderSpec& spec)
                                       PROFILE_FILE);
 }
 
-void WriteKey(const char* key, const std::optional<std::string>& value)
+bool WriteKey(const char* key, const std::optional<std::string>& value)
 {
-    platform::WriteProfileString(SECTION_CORVANE, key, value, PROFILE_FILE);
+    return platform::WriteProfileString(SECTION_CORVANE, key, value, PROFILE_FILE);
 }
 
 } // namespace
@@ -50,15 +50,15 @@ std::string SetupEditor() { return ReadKey({KEY_EDITOR, "", PROGRAM_CAPACITY}); 
 std::string SetupShell() { return ReadKey({KEY_SHELL, "", PROGRAM_CAPACITY}); }
 std::string SetupGzip() { return ReadKey({KEY_GZIP, "", PROGRAM_CAPACITY}); }
 
-void WriteLoadPath(const std::optional<std::string>& value) { WriteKey(KEY_LOADPATH_WRITTEN, value); }
-void WriteEditor(const std::optional<std::string>& value) { WriteKey(KEY_EDITOR, value); }
-void WriteShell(const std::optional<std::string>& value) { WriteKey(KEY_SHELL, value); }
-void WriteGzip(const std::optional<std::string>& value) { WriteKey(KEY_GZIP, value); }
-void DeleteShowPrint() { WriteKey(KEY_SHOWPRINT, std::nullopt); }
+bool WriteLoadPath(const std::optional<std::string>& value) { return WriteKey(KEY_LOADPATH_WRITTEN, value); }
+bool WriteEditor(const std::optional<std::string>& value) { return WriteKey(KEY_EDITOR, value); }
+bool WriteShell(const std::optional<std::string>& value) { return WriteKey(KEY_SHELL, value); }
+bool WriteGzip(const std::optional<std::string>& value) { return WriteKey(KEY_GZIP, value); }
+bool DeleteShowPrint() { return WriteKey(KEY_SHOWPRINT, std::nullopt); }
 
-void WriteAddOn(const std::optional<std::string>& value)
+bool WriteAddOn(const std::optional<std::string>& value)
 {
-    platform::WriteProfileString(SECTION_ADDONS, ADDON_KEY, value, PROFILE_FILE);
+    return platform::WriteProfileString(SECTION_ADDONS, ADDON_KEY, value, PROFILE_FILE);
 }
 
 } // namespace config

@@ -29,12 +29,13 @@ std::string SetupEditor();
 std::string SetupShell();
 std::string SetupGzip();
 
-// setup's writers. A missing value deletes the key.
-void WriteLoadPath(const std::optional<std::string>& value); // written as "Loadpath"
-void WriteEditor(const std::optional<std::string>& value);
-void WriteShell(const std::optional<std::string>& value);
-void WriteGzip(const std::optional<std::string>& value);
-void DeleteShowPrint();
-void WriteAddOn(const std::optional<std::string>& value); // [AddOns] "UNIX Tools"
+// setup's writers. A missing value deletes the key. False when winfile.ini could not be written
+// (the file is then as it was).
+bool WriteLoadPath(const std::optional<std::string>& value); // written as "Loadpath"
+bool WriteEditor(const std::optional<std::string>& value);
+bool WriteShell(const std::optional<std::string>& value);
+bool WriteGzip(const std::optional<std::string>& value);
+bool DeleteShowPrint();
+bool WriteAddOn(const std::optional<std::string>& value); // [AddOns] "UNIX Tools"
 
 } // namespace config

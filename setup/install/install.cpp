@@ -5,6 +5,7 @@
 
 #include "common/report.h"
 #include "common/suite_config.h"
+#include "platform/atomic_file.h"
 #include "platform/dos_files.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -32,34 +33,78 @@ const CTextFileEntry TEXT_FILE_ENTRIES[] = {
     {"txtfile\\shell\\print", " /p %1", "notepad.exe /p %1", &CSetupChoices::m_bTextPrinter},
 };
 
+constexpr std::size_t MAX_PROFILE_BYTES = 16u << 20;
+
+// winfile.ini as it was before the first write, put back when a later write fails, so a run that
+// cannot finish leaves the file as it found it.
+class CProfileSnapshot {
+public:
+    CProfileSnapshot() : m_strPath(platform::ProfilePath(config::PROFILE_FILE))
+    {
+        m_bExisted = access(m_strPath.c_str(), F_OK) == 0;
+        m_bRead = m_bExisted && platform::ReadWholeFile(m_strPath, m_strContent, MAX_PROFILE_BYTES);
+    }
+
+    void Restore() const
+    {
+        if (!m_bExisted) {
+            unlink(m_strPath.c_str());
+            return;
+        }
+        std::string now;
+        if (m_bRead && (!platform::ReadWholeFile(m_strPath, now, MAX_PROFILE_BYTES) || now != m_strContent))
+            platform::ReplaceFileAtomically(m_strPath, m_strContent);
+    }
+
+private:
+    std::string m_strPath;
+    bool m_bExisted = false;
+    bool m_bRead = false;
+    std::string m_strContent;
+};
+
 // An empty field keeps what an earlier install stored.
-void WriteIfGiven(void (*pfnWrite)(const std::optional<std::string>&), const std::string& value)
+bool WriteIfGiven(bool (*pfnWrite)(const std::optional<std::string>&), const std::string& value)
 {
-    if (!value.empty())
-        pfnWrite(value);
+    return value.empty() || pfnWrite(value);
+}
+
+bool WriteInstallProfile(const CSetupChoices& choices)
+{
+    const std::string& directory = choices.m_strDirectory;
+    return config::WriteLoadPath(directory) &&
+           (!choices.m_bAddToFileManager || config::WriteAddOn(directory + EXTENSION_NAME)) &&
+           WriteIfGiven(config::WriteEditor, choices.m_strEditor) &&
+           WriteIfGiven(config::WriteShell, choices.m_strShell) && WriteIfGiven(config::WriteGzip, choices.m_strGzip);
+}
+
+bool WriteUninstallProfile()
+{
+    return config::WriteAddOn(std::nullopt) && config::WriteLoadPath(std::nullopt) &&
+           config::WriteEditor(std::nullopt) && config::WriteShell(std::nullopt) &&
+           config::WriteGzip(std::nullopt) && config::DeleteShowPrint();
 }
 
 bool SetTextFileCommand(const CTextFileEntry& entry, const std::string& directory)
 {
     platform::CRegKey key;
-    if (!key.Open(entry.m_pszKey)) {
+    if (!key.Open(entry.m_pszKey) || !key.SetValue(COMMAND_SUBKEY, directory + VIEWER_NAME + entry.m_pszArguments)) {
         ReportMessage(MSG_REGISTRATION_FAILS);
         return false;
     }
-    key.SetValue(COMMAND_SUBKEY, directory + VIEWER_NAME + entry.m_pszArguments);
     return true;
 }
 
-void RestoreTextFileCommand(const CTextFileEntry& entry, const std::string& viewerPrefix)
+// False only when a value of ours was found and could not be given back.
+bool RestoreTextFileCommand(const CTextFileEntry& entry, const std::string& viewerPrefix)
 {
     platform::CRegKey key;
     if (!key.Open(entry.m_pszKey))
-        return;
+        return true;
     std::string command;
     if (!key.QueryValue(COMMAND_SUBKEY, command, COMMAND_CAPACITY))
-        return;
-    if (StartsWithNoCase(command, viewerPrefix))
-        key.SetValue(COMMAND_SUBKEY, entry.m_pszRestored);
+        return true;
+    return !StartsWithNoCase(command, viewerPrefix) || key.SetValue(COMMAND_SUBKEY, entry.m_pszRestored);
 }
 
 // Only a file goes: a directory of that name is not ours to remove.
@@ -104,32 +149,37 @@ CSetupChoices ReadSetupChoices(const std::string& helpFilePath)
 
 bool InstallSuite(const CSetupChoices& choices)
 {
-    const std::string& directory = choices.m_strDirectory;
-    config::WriteLoadPath(directory);
-    if (choices.m_bAddToFileManager)
-        config::WriteAddOn(directory + EXTENSION_NAME);
-    WriteIfGiven(config::WriteEditor, choices.m_strEditor);
-    WriteIfGiven(config::WriteShell, choices.m_strShell);
-    WriteIfGiven(config::WriteGzip, choices.m_strGzip);
+    CProfileSnapshot snapshot;
+    if (!WriteInstallProfile(choices)) {
+        snapshot.Restore();
+        ReportMessage(MSG_PROFILE_SETUP_FAILS);
+        return false;
+    }
     for (const CTextFileEntry& entry : TEXT_FILE_ENTRIES) {
-        if (choices.*entry.m_pbOption && !SetTextFileCommand(entry, directory))
+        if (choices.*entry.m_pbOption && !SetTextFileCommand(entry, choices.m_strDirectory))
             return false;
     }
     ReportMessage(MSG_SETUP_COMPLETE);
     return true;
 }
 
-void UninstallSuite(const std::string& directory)
+bool UninstallSuite(const std::string& directory)
 {
+    CProfileSnapshot snapshot;
     DeleteViewerSettings();
-    config::WriteAddOn(std::nullopt);
-    config::WriteLoadPath(std::nullopt);
-    config::WriteEditor(std::nullopt);
-    config::WriteShell(std::nullopt);
-    config::WriteGzip(std::nullopt);
-    config::DeleteShowPrint();
+    if (!WriteUninstallProfile()) {
+        snapshot.Restore();
+        ReportMessage(MSG_PROFILE_UNINSTALL_FAILS);
+        return false;
+    }
     std::string viewerPrefix = directory + VIEWER_NAME;
+    bool bRestored = true;
     for (const CTextFileEntry& entry : TEXT_FILE_ENTRIES)
-        RestoreTextFileCommand(entry, viewerPrefix);
+        bRestored = RestoreTextFileCommand(entry, viewerPrefix) && bRestored;
+    if (!bRestored) {
+        ReportMessage(MSG_REGISTRY_UNINSTALL_FAILS);
+        return false;
+    }
     ReportMessage(MSG_UNINSTALL_COMPLETE);
+    return true;
 }

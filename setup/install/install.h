@@ -22,13 +22,15 @@ std::string SetupDirectoryOfHelpFile(const std::string& helpFilePath);
 // the directory that holds setup; the directory in lower case.
 CSetupChoices ReadSetupChoices(const std::string& helpFilePath);
 
-// Writes the configuration the choices ask for. True when "Setup complete" was shown, false when a
-// text-file key could not be opened (the steps before it stay done).
+// Writes the configuration the choices ask for. True when "Setup complete" was shown; false when
+// winfile.ini could not be written (it is then as it was, and nothing else is done) or a text-file
+// key could not be opened or set (the steps before it stay done).
 bool InstallSuite(const CSetupChoices& choices);
 
 // Removes what install wrote, giving text files back to the editor where they still start our
-// viewer from directory. Always ends with "Uninstall complete".
-void UninstallSuite(const std::string& directory);
+// viewer from directory. True when "Uninstall complete" was shown; false when winfile.ini could not
+// be written (it is then as it was) or a text-file command of ours could not be given back.
+bool UninstallSuite(const std::string& directory);
 
 // True when text begins with prefix, compared without regard to ASCII case.
 bool StartsWithNoCase(const std::string& text, const std::string& prefix);
@@ -36,3 +38,7 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix);
 inline constexpr const char* MSG_SETUP_COMPLETE = "Setup complete";
 inline constexpr const char* MSG_UNINSTALL_COMPLETE = "Uninstall complete";
 inline constexpr const char* MSG_REGISTRATION_FAILS = "Text file registration fails - sorry!";
+inline constexpr const char* MSG_PROFILE_SETUP_FAILS = "Cannot write winfile.ini - setup not complete";
+inline constexpr const char* MSG_PROFILE_UNINSTALL_FAILS = "Cannot write winfile.ini - uninstall not complete";
+inline constexpr const char* MSG_REGISTRY_UNINSTALL_FAILS =
+    "Cannot give text files back to the editor - uninstall not complete";
