@@ -1,0 +1,34 @@
+#include "companions/sed/sed_args.h"
+
+#include "companions/engine/engine.h"
+
+std::string SedScriptText(const std::vector<std::string>& lines)
+{
+    std::string script;
+    for (const std::string& line : lines) {
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        if (!script.empty())
+            script += '\n';
+        script += line;
+    }
+    return script;
+}
+
+std::vector<std::string> SedArguments(const SedOptions& options, const std::vector<std::string>& files)
+{
+    std::vector<std::string> argv{"sed", "--sandbox"};
+    if (options.bQuiet)
+        argv.push_back("-n");
+    if (options.bExtended)
+        argv.push_back("-E");
+    if (options.bSeparate)
+        argv.push_back("-s");
+    if (!options.scriptFile.empty())
+        argv.insert(argv.end(), {"-f", engine::FileArgument(options.scriptFile)});
+    else
+        argv.insert(argv.end(), {"-e", SedScriptText(options.scriptLines)});
+    for (const std::string& file : engine::FileArguments(files))
+        argv.push_back(file);
+    return argv;
+}
