@@ -1,0 +1,10 @@
+// sed's entry: the framework picks real windows or the unattended script backend.
+#include "companions/base/companion.h"
+#include "companions/sed/sed_app.h"
+
+int main(int argc, char** argv)
+{
+    companion::KeepArguments(argc, argv);
+    CSedApp app;
+    return RunApplication(app, argc, argv);
+}
