@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class CBrowserView;
 class CDialog;
 class CEditView;
 class CFileDialog;
@@ -52,6 +53,7 @@ public:
     virtual void ViewChanged(CView& view) {}
     virtual void ViewSelectionChanged(CView& view) {}
     virtual void PrintView(CEditView& view, bool bPreview) {}
+    virtual void PrintBrowserView(CBrowserView& view, bool bPreview) {}
     virtual void PrintSetup() {}
 
     // The main window's message loop, until the frame is destroyed. Answers the exit status.

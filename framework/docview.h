@@ -43,7 +43,7 @@ protected:
     bool m_bModified = false;
 };
 
-enum ViewKind { VIEW_PLAIN, VIEW_EDIT, VIEW_FORM };
+enum ViewKind { VIEW_PLAIN, VIEW_EDIT, VIEW_FORM, VIEW_BROWSER };
 
 class CView : public CWnd {
 public:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/app.h"
+#include "framework/browser_view.h"
 #include "framework/dialog.h"
 #include "framework/docview.h"
 #include "framework/entry.h"

@@ -16,11 +16,13 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QUrl>
 #include <QTimer>
 
 #include <cstdlib>
 
 #include "framework/app.h"
+#include "framework/browser_view.h"
 #include "framework/help.h"
 #include "framework/dialog.h"
 #include "framework/qt/qt_widgets.h"
@@ -341,13 +343,13 @@ void CQtBackend::CommandPosted(CFrameWnd& frame)
 
 void CQtBackend::ViewChanged(CView& view)
 {
-    if (view.GetViewKind() == VIEW_EDIT && view.GetParentFrame() != nullptr)
+    if ((view.GetViewKind() == VIEW_EDIT || view.GetViewKind() == VIEW_BROWSER) && view.GetParentFrame() != nullptr)
         SyncFrameView(*view.GetParentFrame());
 }
 
 void CQtBackend::ViewSelectionChanged(CView& view)
 {
-    if (view.GetViewKind() == VIEW_EDIT && view.GetParentFrame() != nullptr)
+    if ((view.GetViewKind() == VIEW_EDIT || view.GetViewKind() == VIEW_BROWSER) && view.GetParentFrame() != nullptr)
         SyncFrameViewSelection(*view.GetParentFrame());
 }
 
@@ -364,6 +366,24 @@ void CQtBackend::PrintView(CEditView& view, bool bPreview)
     QTextDocument document;
     document.setPlainText(FromUtf8(pFrame != nullptr ? DisplayedViewText(*pFrame) : view.GetText()));
     document.setDefaultFont(QFont()); // the device's default font, not the screen's fixed pitch
+    if (bPreview) {
+        QPrintPreviewDialog preview(&Printer(), ActiveWindow());
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                         [&document](QPrinter* printer) { document.print(printer); });
+        preview.exec();
+        return;
+    }
+    QPrintDialog dialog(&Printer(), ActiveWindow());
+    if (dialog.exec() == QDialog::Accepted)
+        document.print(&Printer());
+}
+
+void CQtBackend::PrintBrowserView(CBrowserView& view, bool bPreview)
+{
+    QTextDocument document;
+    if (!view.GetFile().empty())
+        document.setBaseUrl(QUrl::fromLocalFile(FromUtf8(view.GetFile())));
+    document.setHtml(FromUtf8(view.GetHtml()));
     if (bPreview) {
         QPrintPreviewDialog preview(&Printer(), ActiveWindow());
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,

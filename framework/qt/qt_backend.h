@@ -42,6 +42,7 @@ public:
     void ViewChanged(CView& view) override;
     void ViewSelectionChanged(CView& view) override;
     void PrintView(CEditView& view, bool bPreview) override;
+    void PrintBrowserView(CBrowserView& view, bool bPreview) override;
     void PrintSetup() override;
     int RunMessageLoop(CWinApp& app) override;
 

@@ -18,7 +18,9 @@
 #include <map>
 
 #include "framework/app.h"
+#include "framework/browser_view.h"
 #include "framework/qt/qt_backend.h"
+#include "framework/qt/qt_browser.h"
 #include "framework/qt/qt_widgets.h"
 
 namespace {
@@ -283,6 +285,10 @@ void BuildView(CFrameWnd& frame, CQtFramePeer& peer)
         BuildEditView(frame, peer);
         return;
     }
+    if (pView->GetViewKind() == VIEW_BROWSER) {
+        peer.m_pWindow->setCentralWidget(BuildBrowserWidget(static_cast<CBrowserView&>(*pView), peer.m_pWindow));
+        return;
+    }
     auto* form = dynamic_cast<CFormView*>(pView);
     const CDialogTemplate* tmpl = form != nullptr ? FindDialogTemplate(form->GetTemplateId()) : nullptr;
     if (tmpl == nullptr) {
@@ -355,6 +361,10 @@ QMainWindow* BuildFrameWindow(CFrameWnd& frame)
 void SyncFrameView(CFrameWnd& frame)
 {
     CQtFramePeer* peer = FramePeerOf(frame);
+    if (auto* browser = dynamic_cast<CBrowserView*>(frame.GetActiveView()); browser != nullptr && peer != nullptr) {
+        SyncBrowserWidget(peer->m_pWindow->centralWidget(), *browser);
+        return;
+    }
     auto* view = dynamic_cast<CEditView*>(frame.GetActiveView());
     if (peer == nullptr || peer->m_pEdit == nullptr || view == nullptr)
         return;
@@ -372,6 +382,10 @@ void SyncFrameView(CFrameWnd& frame)
 void SyncFrameViewSelection(CFrameWnd& frame)
 {
     CQtFramePeer* peer = FramePeerOf(frame);
+    if (auto* browser = dynamic_cast<CBrowserView*>(frame.GetActiveView()); browser != nullptr && peer != nullptr) {
+        SyncBrowserFind(peer->m_pWindow->centralWidget(), *browser);
+        return;
+    }
     auto* view = dynamic_cast<CEditView*>(frame.GetActiveView());
     if (peer == nullptr || peer->m_pEdit == nullptr || view == nullptr || peer->m_bSyncing)
         return;
@@ -412,6 +426,8 @@ void RebuildFrameMenu(CFrameWnd& frame)
 std::string DisplayedViewText(CFrameWnd& frame)
 {
     CQtFramePeer* peer = FramePeerOf(frame);
+    if (peer != nullptr && dynamic_cast<CBrowserView*>(frame.GetActiveView()) != nullptr)
+        return BrowserWidgetText(peer->m_pWindow->centralWidget()).toUtf8().toStdString();
     if (peer == nullptr || peer->m_pEdit == nullptr)
         return {};
     return peer->m_pEdit->toPlainText().toUtf8().toStdString();
