@@ -170,7 +170,7 @@ bool CHelpView::OnCmdMsg(int nId, CCmdUI* pCmdUI)
         {ID_HELP_BACK, &CHelpView::OnBack, &CHelpView::OnUpdateBack},
         {ID_HELP_FORWARD, &CHelpView::OnForward, &CHelpView::OnUpdateForward},
         {ID_HELP_FIND, &CHelpView::OnFind},
-        {ID_HELP_FIND_NEXT, &CHelpView::OnFindNext, &CHelpView::OnUpdateFindNext},
+        {ID_HELP_FIND_NEXT, &CHelpView::OnFindNext},
         {ID_HELP_USING, &CHelpView::OnHelpUsing},
     };
     return DispatchCommand<CHelpView>(this, kCommands, nId, pCmdUI) || CBrowserView::OnCmdMsg(nId, pCmdUI);
@@ -201,11 +201,6 @@ void CHelpView::OnUpdateBack(CCmdUI* pCmdUI)
 void CHelpView::OnUpdateForward(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(m_history.CanGoForward());
-}
-
-void CHelpView::OnUpdateFindNext(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(!GetFindText().empty());
 }
 
 void CHelpView::OnFind()

@@ -39,7 +39,6 @@ public:
     void OnHelpUsing();
     void OnUpdateBack(CCmdUI* pCmdUI);
     void OnUpdateForward(CCmdUI* pCmdUI);
-    void OnUpdateFindNext(CCmdUI* pCmdUI);
 
 private:
     // Shows a topic without touching the history; false (after a message) when its page cannot be read.
