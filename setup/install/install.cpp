@@ -5,6 +5,7 @@
 
 #include "common/report.h"
 #include "common/suite_config.h"
+#include "setup/install/desktop_install.h"
 #include "platform/atomic_file.h"
 #include "platform/dos_files.h"
 #include "platform/profile.h"
@@ -20,6 +21,7 @@ constexpr const char* COMMAND_SUBKEY = "command";
 constexpr const char* VIEWER_NAME = "/more.exe";
 constexpr const char* EXTENSION_NAME = "/tessel.dll";
 constexpr const char* VIEWER_SETTINGS_FILE = "c:/windows/more.ini";
+constexpr const char* RUNNER_NAME = "/corvane-run";
 
 struct CTextFileEntry {
     const char* m_pszKey;
@@ -155,10 +157,19 @@ bool InstallSuite(const CSetupChoices& choices)
         ReportMessage(MSG_PROFILE_SETUP_FAILS);
         return false;
     }
+    bool bMenus = true;
+    if (choices.m_bAddToFileManager) {
+        std::vector<std::string> failed = InstallFileManagerMenus(choices.m_strDirectory + RUNNER_NAME);
+        for (const std::string& name : failed)
+            ReportMessage(std::string(MSG_MENU_FAILS) + name);
+        bMenus = failed.empty();
+    }
     for (const CTextFileEntry& entry : TEXT_FILE_ENTRIES) {
         if (choices.*entry.m_pbOption && !SetTextFileCommand(entry, choices.m_strDirectory))
             return false;
     }
+    if (!bMenus)
+        return false;
     ReportMessage(MSG_SETUP_COMPLETE);
     return true;
 }
@@ -170,6 +181,10 @@ bool UninstallSuite(const std::string& directory)
     if (!WriteUninstallProfile()) {
         snapshot.Restore();
         ReportMessage(MSG_PROFILE_UNINSTALL_FAILS);
+        return false;
+    }
+    if (!RemoveFileManagerMenus()) {
+        ReportMessage(MSG_MENU_UNINSTALL_FAILS);
         return false;
     }
     std::string viewerPrefix = directory + VIEWER_NAME;

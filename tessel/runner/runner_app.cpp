@@ -30,7 +30,7 @@ bool CRunnerApp::InitInstance()
         m_nStatus = EXIT_USAGE;
         return false;
     }
-    CRunnerHost host(request.m_paths, currentDir, RunnerLoadPath(DirectoryOf(m_strExePath)),
+    CRunnerHost host(request.m_paths, request.m_strStartDir, RunnerLoadPath(DirectoryOf(m_strExePath)),
                      [](const CExtensionMessageText& message) {
                          const char* pszCaption = message.m_pszCaption != nullptr ? message.m_pszCaption
                                                                                   : UNCAPTIONED_CAPTION;

@@ -29,6 +29,11 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, const std::strin
                           CRunnerRequest& request, std::string& error)
 {
     std::vector<std::string> rest = args;
+    request.m_strStartDir = currentDir;
+    if (rest.size() >= 2 && rest[0] == "--dir") {
+        request.m_strStartDir = Absolute(rest[1], currentDir);
+        rest.erase(rest.begin(), rest.begin() + 2);
+    }
     bool bScript = false;
     // A script's first line "#!RUNNER --script N" arrives as one argument "--script N".
     if (!rest.empty() && rest[0].rfind(std::string(SCRIPT_SWITCH) + " ", 0) == 0) {
@@ -40,7 +45,7 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, const std::strin
         bScript = true;
     }
     if (rest.empty() || !ParseNumber(rest[0], request.m_nCommand)) {
-        error = "usage: corvane-run COMMAND [PATH...]";
+        error = "usage: corvane-run [--dir DIR] COMMAND [PATH...]";
         return false;
     }
     std::size_t first = bScript ? 2 : 1;

@@ -12,11 +12,12 @@
 struct CRunnerRequest {
     int m_nCommand = 0;
     std::vector<std::string> m_paths; // absolute
+    std::string m_strStartDir;        // where the program starts when nothing is selected
 };
 
-// Reads "N PATH..." or, from a script file whose first line names the runner, "--script N SCRIPT
-// PATH..." (the script's own path is not a selection). Relative paths are made absolute from
-// currentDir. False with why in error when the line is not one of these.
+// Reads "[--dir DIR] N PATH..." or, from a script file whose first line names the runner, "--script
+// N SCRIPT PATH..." (the script's own path is not a selection). Relative paths are made absolute from
+// currentDir; DIR (default currentDir) is the file manager's folder, used when nothing is selected. False with why in error when the line is not one of these.
 bool ParseRunnerArguments(const std::vector<std::string>& args, const std::string& currentDir,
                           CRunnerRequest& request, std::string& error);
 

@@ -46,6 +46,9 @@ protected:
         setenv("CORVANE_WINDIR", m_strWinDir.c_str(), 1);
         setenv("CORVANE_REGISTRY", m_strRegistry.c_str(), 1);
         setenv("CORVANE_MIME_DIR", "", 1);
+        // The user's folders are private too, so no file manager's menu lands in the real ones.
+        setenv("XDG_DATA_HOME", (m_strDir + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_strDir + "/config").c_str(), 1);
         m_previous = SetMessageHandler([this](const std::string& text) { m_messages.push_back(text); });
     }
 
@@ -54,6 +57,8 @@ protected:
         SetMessageHandler(m_previous);
         unsetenv("CORVANE_REGISTRY");
         unsetenv("CORVANE_MIME_DIR");
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
         std::error_code ec;
         std::filesystem::remove_all(m_strDir, ec);
     }
