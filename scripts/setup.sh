@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev desktop-file-utils
   libbenchmark-dev qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth shared-mime-info
-  tar libarchive-tools cpio ncompress gzip sharutils dos2unix coreutils grep diffutils sed bsdextrautils)
+  tar libarchive-tools cpio ncompress gzip sharutils dos2unix coreutils grep diffutils sed bsdextrautils time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -27,6 +27,7 @@ struct CStartCase {
     const char* pszProgram;
     const char* pszScript;   // cancels the first dialog or closes the main window
     const char* pszLastEvent; // the transcript ends with it
+    bool bAddOn = false;      // winfile.ini names the built extension, which the program loads
 };
 
 const CStartCase kPrograms[] = {
@@ -34,7 +35,7 @@ const CStartCase kPrograms[] = {
     {"calbrin", "dialog 110\nclick 2\n", "dialog\t110\tend\tCANCEL\n"},
     {"setup", "dialog 101\nclick 2\n", "dialog\t101\tend\tCANCEL\n"},
     {"ostrel", "close\n", "title\tOstrel - [No Archive]\n"},
-    {"fmhost", "close\n", "view\t[..]\n"},
+    {"fmhost", "close\n", "view\t[..]\n", true},
 };
 
 // The lines of a maps text that name a Qt library or the Qt module.
@@ -58,7 +59,12 @@ std::string WindowSystemLines(const std::string& maps)
 // bWindows, that environment without a script: real windows, offscreen).
 class CStartRun {
 public:
-    explicit CStartRun(const std::string& program) : m_run(program, "start_test"), m_strProgram(program) {}
+    CStartRun(const std::string& program, bool bAddOn) : m_run(program, "start_test"), m_strProgram(program)
+    {
+        if (bAddOn)
+            test_support::WriteFile(m_run.Root() + "/win/winfile.ini",
+                                    "[AddOns]\nUNIX Tools=" + std::string(CORVANE_BINARY_DIR) + "/bin/tessel.dll\n");
+    }
     void Start(bool bWindows)
     {
         m_pid = fork();
@@ -116,7 +122,7 @@ TEST(ProgramStart, UnattendedRunMapsNoWindowSystem)
         SCOPED_TRACE(c.pszProgram);
         if (!std::filesystem::exists(ProgramPath(c.pszProgram)))
             GTEST_SKIP() << c.pszProgram << " is not built";
-        CStartRun run(c.pszProgram);
+        CStartRun run(c.pszProgram, c.bAddOn);
         const std::string script = run.Root() + "/script";
         ASSERT_EQ(mkfifo(script.c_str(), 0600), 0);
         run.Start(false);
@@ -148,11 +154,15 @@ TEST(ProgramStart, RealWindowsLoadTheQtModule)
         SCOPED_TRACE(c.pszProgram);
         if (!std::filesystem::exists(ProgramPath(c.pszProgram)))
             GTEST_SKIP() << c.pszProgram << " is not built";
-        CStartRun run(c.pszProgram);
+        CStartRun run(c.pszProgram, c.bAddOn);
         run.Start(true);
         const auto deadline = Clock::now() + std::chrono::seconds(60);
         std::string maps;
-        while ((maps = run.Maps()).find("libqoffscreen") == std::string::npos) {
+        const auto up = [&c](const std::string& text) {
+            return text.find("libqoffscreen") != std::string::npos &&
+                   (!c.bAddOn || text.find("/libtessel.so") != std::string::npos);
+        };
+        while (!up(maps = run.Maps())) {
             ASSERT_FALSE(run.Ended()) << "ended before its windows came up";
             ASSERT_LT(Clock::now(), deadline) << "windows never came up";
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
