@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 
 #include "common/report.h"
@@ -92,6 +93,9 @@ CBackend* SetBackend(CBackend* pBackend)
 
 void PrepareApplication(CWinApp& app, int argc, char** argv)
 {
+    // A write past the file-size limit then fails with EFBIG, which the write paths report and
+    // clean up after, instead of the signal ending the program with its temporaries left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     app.m_strCmdLine.clear();
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

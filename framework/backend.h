@@ -63,7 +63,8 @@ public:
 };
 
 // Start-up shared by the backends: command-line text (arguments joined by single blanks), program
-// path, help file, and ReportMessage/AskQuestion bound to message boxes.
+// path, help file, ReportMessage/AskQuestion bound to message boxes, and SIGXFSZ ignored (a write
+// over the file-size limit fails with EFBIG instead of ending the program).
 void PrepareApplication(CWinApp& app, int argc, char** argv);
 // InitInstance, the message loop while a main window exists, ExitInstance, then the documents are
 // released. Answers the backend's exit status.

@@ -161,6 +161,7 @@ int ResultOfErrno(int error)
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &action, nullptr);
+    sigaction(SIGXFSZ, &action, nullptr); // the suite ignores it; what it starts gets the default
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -82,6 +83,30 @@ TEST_F(ProgramStartTest, DetachedNotWaitedForNoZombie)
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "no child of ours is left to reap";
     EXPECT_EQ(errno, ECHILD);
     EXPECT_EQ(WaitForArgs(m_dir.Path()), "[late]\n");
+}
+
+// The suite ignores SIGXFSZ and SIGPIPE; a program it starts gets the default dispositions.
+TEST_F(ProgramStartTest, StartedProgramGetsDefaultSignals)
+{
+    m_dir.WriteFile("sigs", "#!/bin/sh\n"
+                            "dir=$(dirname \"$0\")\n"
+                            "sed -n 's/^SigIgn:[[:space:]]*/[/p' /proc/$$/status | sed 's/$/]/' > \"$dir/argv.tmp\"\n"
+                            "mv \"$dir/argv.tmp\" \"$dir/argv.out\"\n");
+    chmod(m_dir.Join("sigs").c_str(), 0755);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction oldXfsz {}, oldPipe {};
+    sigaction(SIGXFSZ, &ignore, &oldXfsz);
+    sigaction(SIGPIPE, &ignore, &oldPipe);
+    int result = platform::StartProgram(m_dir.Join("sigs"));
+    sigaction(SIGXFSZ, &oldXfsz, nullptr);
+    sigaction(SIGPIPE, &oldPipe, nullptr);
+    ASSERT_EQ(result, platform::EXEC_STARTED);
+    std::string line = WaitForArgs(m_dir.Path());
+    ASSERT_EQ(line.size(), 19u) << line;
+    unsigned long long mask = std::stoull(line.substr(1, 16), nullptr, 16);
+    EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u) << line;
+    EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u) << line;
 }
 
 TEST_F(ProgramStartTest, FindsProgramsTheDosWay)
