@@ -55,7 +55,11 @@ void CDiffDlg::DoDataExchange(CDataExchange* pDX)
 bool CDiffDlg::OnInitDialog()
 {
     SetWindowText(m_bUnified ? "Diff" : "Cmp");
-    return CDialog::OnInitDialog();
+    CDialog::OnInitDialog();
+    if (m_strFirst.empty())
+        return true;
+    GotoDlgCtrl(IDC_DIFF_SECOND); // the first file is the selected one: the second is asked for
+    return false;
 }
 
 void CDiffDlg::OnOK()
@@ -126,6 +130,6 @@ bool CDiffApp::InitInstance()
         return true;
     }
     std::string title = companion::BareName(dlg.m_strFirst) + " " + companion::BareName(dlg.m_strSecond);
-    companion::ShowOutput(*this, output, title, dlg.m_bUnified ? "result.diff" : "result.cmp");
+    companion::ShowOutput(*this, output, title, "result.diff");
     return true;
 }

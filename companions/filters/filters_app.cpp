@@ -162,6 +162,17 @@ void CFilterDlg::DoDataExchange(CDataExchange* pDX)
     }
 }
 
+// The first option is where the user types when it is a text (tr's sets, grex's expression).
+bool CFilterDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    std::vector<COptionRow> rows = OptionRows(m_nKind);
+    if (rows.empty() || rows.front().nKind != CTRL_EDIT)
+        return true;
+    GotoDlgCtrl(IDC_FILTER_OPTION);
+    return false;
+}
+
 void CFilterDlg::OnOK()
 {
     if (!UpdateData(true))

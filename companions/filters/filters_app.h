@@ -27,6 +27,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    bool OnInitDialog() override;
     void OnOK() override;
     bool OnNotify(int nId, NotifyCode nCode) override;
     void OnHelp();

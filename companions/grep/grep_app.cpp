@@ -8,7 +8,7 @@
 const CResourceTable& GrepResources()
 {
     static const CResourceTable resources = {
-        .dialogs = {{.nId = IDD_GREP, .pszCaption = "Grep", .x = 0, .y = 0, .cx = 236, .cy = 170,
+        .dialogs = {{.nId = IDD_GREP, .pszCaption = "Grep", .x = 0, .y = 0, .cx = 236, .cy = 176,
                      .controls = {
                          {CTRL_LABEL, IDC_STATIC, "Pattern:", 10, 8, 160, 8},
                          {CTRL_EDIT, IDC_GREP_PATTERN, "", 10, 18, 160, 12, STYLE_AUTOHSCROLL},
@@ -16,7 +16,7 @@ const CResourceTable& GrepResources()
                          {CTRL_EDIT, IDC_GREP_FILES, "", 10, 46, 160, 12, STYLE_AUTOHSCROLL},
                          {CTRL_LABEL, IDC_STATIC, "Directory:", 10, 64, 160, 8},
                          {CTRL_EDIT, IDC_GREP_DIRECTORY, "", 10, 74, 160, 12, STYLE_READONLY | STYLE_AUTOHSCROLL},
-                         {CTRL_GROUPBOX, IDC_STATIC, "Options", 10, 92, 104, 72},
+                         {CTRL_GROUPBOX, IDC_STATIC, "Options", 10, 92, 104, 76},
                          {CTRL_CHECKBOX, IDC_GREP_IGNORE_CASE, "Ignore case", 16, 104, 94, 10},
                          {CTRL_CHECKBOX, IDC_GREP_INVERT, "Invert match", 16, 114, 94, 10},
                          {CTRL_CHECKBOX, IDC_GREP_LINE_NUMBERS, "Line numbers", 16, 124, 94, 10},
