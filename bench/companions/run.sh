@@ -19,7 +19,8 @@ export PATH="$bin:$PATH" # the companions must still find the tools, not themsel
 clean() { rm -f "$work"/tmp/* "$work/out.txt"; }
 
 grep_ours() { CORVANE_SCRIPT="$work/grep.script" $RUN "$bin/grep" "$work/big.txt"; }
-grep_peer() { $RUN /usr/bin/grep -H -n -e "number 12[0-9]*7 " "$work/big.txt" > "$work/out.txt"; }
+# the companion works in the file's directory and names the file as the files field does
+grep_peer() { cd "$work" && $RUN /usr/bin/grep -H -n -e "number 12[0-9]*7 " big.txt > "$work/out.txt"; }
 sort_ours() { CORVANE_SCRIPT="$work/sort.script" $RUN "$bin/filters" -s "$work/big.txt"; }
 sort_peer() { $RUN /usr/bin/sort "$work/big.txt" > "$work/out.txt"; }
 RUN=
@@ -27,7 +28,7 @@ RUN=
 # Same bytes as the tool's own: the viewer's Save As of one run against the tool's output.
 printf 'dialog 210\nset 1001 number 12[0-9]*7 \nclick 1\nmenu 57604\nfile %s\n' "$work/saved.txt" > "$work/check.script"
 (cd "$work" && CORVANE_SCRIPT="$work/check.script" "$bin/grep" "$work/big.txt")
-(cd "$work" && /usr/bin/grep -H -n -e "number 12[0-9]*7 " "$work/big.txt") | cmp - "$work/saved.txt" \
+(cd "$work" && /usr/bin/grep -H -n -e "number 12[0-9]*7 " big.txt) | cmp - "$work/saved.txt" \
   || echo "(grep output differs from the peer)"
 rm -f "$work/saved.txt"
 
