@@ -100,6 +100,15 @@ int ExpandInputFiles(const char* patterns)
     return 0;
 }
 
+std::vector<std::string> SplitInputPatterns(const char* patterns)
+{
+    std::vector<std::string> result;
+    const char* cursor = patterns != nullptr ? patterns : "";
+    while (cursor != nullptr)
+        result.push_back(NextPattern(cursor));
+    return result;
+}
+
 int ExpandArchiveInputFiles(const char* patterns)
 {
     bool bOutOfMemory = false;

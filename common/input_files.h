@@ -17,3 +17,7 @@ extern std::int16_t InputFileCount;
 int ExpandInputFiles(const char* patterns);
 // The archiver's variant: the same list, but no message when nothing matched.
 int ExpandArchiveInputFiles(const char* patterns);
+
+// The patterns of the text as the list cuts them, in order (for a walk that matches them against
+// a directory it has read itself).
+std::vector<std::string> SplitInputPatterns(const char* patterns);

@@ -3,6 +3,7 @@
 
 #include "framework/framework.h"
 #include "ostrel/base/archive_member.h"
+#include "ostrel/write/write.h"
 
 #include <cstdint>
 #include <string>
@@ -62,6 +63,9 @@ public:
 
 private:
     void SetNoArchive();
+    void ShowWrittenArchive(bool bComplete, const CWrittenMembers& written);
+
+    bool m_bListComplete = false; // the list shows every member of the archive
     bool EnterDirectory(const std::string& strDir);
 };
 

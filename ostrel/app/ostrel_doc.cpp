@@ -67,6 +67,7 @@ void COstrelDoc::CloseArchive()
     SetModifiedFlag(false);
     if (COstrelView* pView = GetListView(); pView != nullptr && pView->m_listBox.IsAttached())
         pView->m_listBox.ResetContent();
+    m_bListComplete = false;
     SetPathName("NULL");
     SetNoArchive();
 }
@@ -120,9 +121,9 @@ void COstrelDoc::ListArchive()
     if (pView == nullptr)
         return;
     CWaitCursor wait;
-    ListArchiveFile(m_strArchive, m_nFormat, [pView](std::string& strName, const CMemberStatus& status) {
-        return pView->AddEntry(strName, status);
-    });
+    m_bListComplete = ListArchiveFile(m_strArchive, m_nFormat, [pView](std::string& strName, const CMemberStatus& status) {
+                          return pView->AddEntry(strName, status);
+                      }) == 1;
 }
 
 void COstrelDoc::OnVerbose()
@@ -185,7 +186,7 @@ void COstrelDoc::OnReadArchive()
             break;
     }
     const CFormatOps* pOps = FindFormatOps(m_nFormat);
-    CArchiveStream stream(m_strArchive, "rb", pOps != nullptr ? pOps->nStreamBuffer : 0);
+    CArchiveStream stream(m_strArchive, "rb", pOps != nullptr ? ReadBufferSize(*pOps) : 0);
     if (!stream.IsOpen()) {
         AfxMessageBox("cant open " + m_strArchive);
         return;
@@ -233,18 +234,40 @@ void COstrelDoc::OnWriteArchive()
         if (EnterDirectory(m_strDirectory))
             break;
     }
+    CWrittenMembers written;
+    int nResult = 0;
     {
         CWaitCursor wait;
         CProgressDlg progress(IDD_WRITE_PROGRESS);
         progress.Create(AfxGetApp()->m_pMainWnd);
         progress.Show("");
-        WriteArchive(m_strArchive, m_nFormat, m_bAppend, m_strPattern, m_bDescend,
-                     [&progress](const std::string& strMember) { progress.Show(strMember); });
+        nResult = WriteArchive(m_strArchive, m_nFormat, m_bAppend, m_strPattern, m_bDescend,
+                               [&progress](const std::string& strMember) { progress.Show(strMember); }, &written);
         progress.DestroyWindow();
     }
-    if (COstrelView* pView = GetListView())
+    ShowWrittenArchive(nResult == 1, written);
+}
+
+void COstrelDoc::ShowWrittenArchive(bool bComplete, const CWrittenMembers& written)
+{
+    COstrelView* pView = GetListView();
+    if (pView == nullptr) {
+        ListArchive();
+        return;
+    }
+    // A complete write is known member by member, so the list takes the new lines instead of
+    // reading the archive again; after Append that holds only when the list showed every member.
+    bool bKnown = bComplete && (!m_bAppend || (m_bListComplete && written.nBefore == pView->m_listBox.GetCount()));
+    if (!bKnown) {
         pView->m_listBox.ResetContent();
-    ListArchive();
+        ListArchive();
+        return;
+    }
+    if (!m_bAppend)
+        pView->m_listBox.ResetContent();
+    m_bListComplete = ListMembers(written.vecNew, m_nFormat, [pView](std::string& strName, const CMemberStatus& status) {
+                          return pView->AddEntry(strName, status);
+                      }) == 1;
 }
 
 void COstrelDoc::OnDetails()

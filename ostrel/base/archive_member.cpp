@@ -20,6 +20,12 @@ bool ReadMemberStatus(const std::string& strPath, CMemberStatus& status)
     struct stat info {};
     if (stat(strPath.c_str(), &info) != 0)
         return false;
+    MemberStatusFromStat(info, status);
+    return true;
+}
+
+void MemberStatusFromStat(const struct stat& info, CMemberStatus& status)
+{
     status.nDevice = static_cast<std::uint32_t>(info.st_dev);
     status.nInode = static_cast<std::uint32_t>(info.st_ino);
     status.nMode = static_cast<std::uint32_t>(info.st_mode);
@@ -30,7 +36,6 @@ bool ReadMemberStatus(const std::string& strPath, CMemberStatus& status)
     status.bDirectory = S_ISDIR(info.st_mode);
     status.nSize = status.bDirectory ? 0 : static_cast<std::uint64_t>(info.st_size);
     status.tModified = static_cast<std::int64_t>(info.st_mtime);
-    return true;
 }
 
 std::string MakeMemberName(const std::string& strPrefix, const std::string& strName)

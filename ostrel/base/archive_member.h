@@ -29,6 +29,9 @@ struct CMemberStatus {
 
 // stat() of a path (links followed) into the record; false when it cannot be read.
 bool ReadMemberStatus(const std::string& strPath, CMemberStatus& status);
+struct stat;
+// The record of a status already read.
+void MemberStatusFromStat(const struct stat& info, CMemberStatus& status);
 
 enum MemberKind {
     MEMBER_FILE,      // data to extract

@@ -128,31 +128,54 @@ int SkipCpio(std::FILE* pArchive, long long nSize)
     return SeekForward(pArchive, header.nNameSize + header.nFileSize) ? 0 : -1;
 }
 
-int WriteCpioHeader(std::FILE* pArchive, const CMemberStatus& status, const std::string& strName)
+bool PrepareCpioMember(const CMemberStatus& status, const std::string& strName, std::string& strBytes,
+                       CArchiveMember& listed)
 {
     CCpioRawHeader raw;
     if (!EncodeCpioHeader(status, strName.size() + 1, raw)) {
         ReportMessage(strName + ": too large for a cpio archive - archive abandoned");
-        return 0;
+        return false;
     }
-    if (std::fwrite(&raw, 1, CPIO_HEADER_SIZE, pArchive) != CPIO_HEADER_SIZE ||
-        std::fwrite(strName.c_str(), 1, strName.size() + 1, pArchive) != strName.size() + 1) {
+    strBytes.assign(reinterpret_cast<const char*>(&raw), CPIO_HEADER_SIZE);
+    strBytes.append(strName.c_str(), strName.size() + 1);
+    CCpioHeader header;
+    DecodeCpioHeader(raw, header);
+    listed.strName.assign(strName.c_str()); // a reader takes the name up to its first NUL
+    FillStatus(header, listed.status);
+    listed.eKind = CpioMemberKind(header.nMode);
+    listed.nDataBytes = header.nFileSize;
+    listed.bChecksumOk = true;
+    listed.cTypeFlag = '0';
+    return true;
+}
+
+int WriteCpioHeader(std::FILE* pArchive, const CMemberStatus& status, const std::string& strName)
+{
+    std::string strBytes;
+    CArchiveMember listed;
+    if (!PrepareCpioMember(status, strName, strBytes, listed))
+        return 0;
+    if (std::fwrite(strBytes.data(), 1, strBytes.size(), pArchive) != strBytes.size()) {
         ReportMessage("Error writing cpio header - archive abandoned");
         return 0;
     }
     return 1;
 }
 
-bool WriteCpioTrailer(std::FILE* pArchive)
+std::string CpioTrailerBytes()
 {
     CMemberStatus empty;
-    empty.nMode = 0;
     CCpioRawHeader raw;
     EncodeCpioHeader(empty, std::strlen(CPIO_TRAILER_NAME) + 1, raw);
     // The trailer's mode is all zeros, not a file's.
     std::memset(raw.mode, '0', sizeof raw.mode);
-    return std::fwrite(&raw, 1, CPIO_HEADER_SIZE, pArchive) == CPIO_HEADER_SIZE &&
-           std::fwrite(CPIO_TRAILER_NAME, 1, 11, pArchive) == 11;
+    return std::string(reinterpret_cast<const char*>(&raw), CPIO_HEADER_SIZE) + std::string(CPIO_TRAILER_NAME, 11);
+}
+
+bool WriteCpioTrailer(std::FILE* pArchive)
+{
+    std::string strBytes = CpioTrailerBytes();
+    return std::fwrite(strBytes.data(), 1, strBytes.size(), pArchive) == strBytes.size();
 }
 
 DataResult ExtractCpioData(std::FILE* pArchive, std::FILE* pOutput, std::uint64_t nSize)

@@ -65,6 +65,12 @@ ReadResult ReadCpioMember(std::FILE* pArchive, CArchiveMember& member);
 // or shows "I/O error reading cpio header" when no whole header is left. 0 on success, -1 not.
 int SkipCpio(std::FILE* pArchive, long long nSize);
 
+// The header and name the writer stores for a member, and the member as a reader will decode it
+// again; false (message shown) when a value does not fit.
+bool PrepareCpioMember(const CMemberStatus& status, const std::string& strName, std::string& strBytes,
+                       CArchiveMember& listed);
+// The end-of-archive member's bytes.
+std::string CpioTrailerBytes();
 // Writes the header and the name with its NUL. 1 written, 0 failed (message shown).
 int WriteCpioHeader(std::FILE* pArchive, const CMemberStatus& status, const std::string& strName);
 // The end-of-archive member; false when the write fails.

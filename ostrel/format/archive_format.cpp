@@ -93,13 +93,28 @@ bool WriteHeaderTar(std::FILE* pArchive, const CMemberStatus& status, const std:
     return WriteTarHeader(pArchive, status, strName, FMT_TAR) == 1;
 }
 
+bool PrepareUstar(const CMemberStatus& status, const std::string& strName, std::string& strBytes, CArchiveMember& listed)
+{
+    return PrepareTarMember(status, strName, FMT_USTAR, strBytes, listed);
+}
+
+bool PrepareOldTar(const CMemberStatus& status, const std::string& strName, std::string& strBytes, CArchiveMember& listed)
+{
+    return PrepareTarMember(status, strName, FMT_TAR, strBytes, listed);
+}
+
+std::string TarEndBytes()
+{
+    return std::string(2 * TAR_BLOCK_SIZE, '\0');
+}
+
 const CFormatOps FORMAT_OPS[] = {
     {FMT_CPIO, 5120, ReadCpio, SkipDataBytes, SkipMemberCpio, ExtractCpio, WriteHeaderCpio,
-     WriteCpioData, WriteCpioTrailer},
+     WriteCpioData, WriteCpioTrailer, PrepareCpioMember, 1, CpioTrailerBytes},
     {FMT_USTAR, 10240, ReadTar, SkipDataBytes, SkipMemberTar, ExtractTar, WriteHeaderUstar,
-     WriteTarData, WriteTarEnd},
+     WriteTarData, WriteTarEnd, PrepareUstar, TAR_BLOCK_SIZE, TarEndBytes},
     {FMT_TAR, 10240, ReadTar, SkipDataBytes, SkipMemberTar, ExtractTar, WriteHeaderTar,
-     WriteTarData, WriteTarEnd},
+     WriteTarData, WriteTarEnd, PrepareOldTar, TAR_BLOCK_SIZE, TarEndBytes},
 };
 
 } // namespace
@@ -110,6 +125,12 @@ const CFormatOps* FindFormatOps(int nFormat)
         if (ops.eFormat == nFormat)
             return &ops;
     return nullptr;
+}
+
+std::size_t ReadBufferSize(const CFormatOps& ops)
+{
+    constexpr std::size_t LARGE = 128 * 1024;
+    return ops.nStreamBuffer == 0 ? LARGE : LARGE / ops.nStreamBuffer * ops.nStreamBuffer;
 }
 
 CArchiveStream::CArchiveStream(const std::string& strPath, const char* pszMode, std::size_t nBuffer)

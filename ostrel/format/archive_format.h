@@ -42,7 +42,18 @@ struct CFormatOps {
     DataResult (*WriteData)(std::FILE* pInput, std::FILE* pArchive, std::uint64_t nSize);
     // The end-of-archive marker.
     bool (*WriteEnd)(std::FILE* pArchive);
+    // For a walk that fills its own buffer: a member's header bytes and the member as the listing
+    // reads it back (false when refused, message shown), the block the data is padded to, and
+    // the end marker's bytes.
+    bool (*PrepareMember)(const CMemberStatus& status, const std::string& strName, std::string& strBytes,
+                          CArchiveMember& listed);
+    std::size_t nDataBlock;
+    std::string (*EndBytes)();
 };
+
+// The buffer for reading a whole archive (listing, extraction): a whole number of the format's
+// records, large enough that reads are few.
+std::size_t ReadBufferSize(const CFormatOps& ops);
 
 // nullptr for a value outside ArchiveFormat; callers then show "Unknown archive type".
 const CFormatOps* FindFormatOps(int nFormat);

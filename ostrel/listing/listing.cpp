@@ -29,6 +29,24 @@ std::string FormatListLine(std::string& strName, const CMemberStatus& status, bo
     return strLine;
 }
 
+namespace {
+
+// The list's out-of-room message: the two formats' walks spell it differently.
+const char* ListFullMessage(int nFormat)
+{
+    return nFormat == FMT_CPIO ? "Listbox full - try unchecking Verbose" : "Listbox full - try unchecking verbose";
+}
+
+bool AddLine(std::string& strName, const CMemberStatus& status, int nFormat, const AddEntryFn& addEntry)
+{
+    if (addEntry(strName, status) != LIST_FULL)
+        return true;
+    ReportMessage(ListFullMessage(nFormat));
+    return false;
+}
+
+} // namespace
+
 int ListCpio(std::FILE* pArchive, const AddEntryFn& addEntry)
 {
     for (;;) {
@@ -41,10 +59,8 @@ int ListCpio(std::FILE* pArchive, const AddEntryFn& addEntry)
         if (eResult != READ_MEMBER)
             return 1;
         SeekForward(pArchive, member.nDataBytes);
-        if (addEntry(member.strName, member.status) == LIST_FULL) {
-            ReportMessage("Listbox full - try unchecking Verbose");
+        if (!AddLine(member.strName, member.status, FMT_CPIO, addEntry))
             return 0;
-        }
     }
 }
 
@@ -56,17 +72,23 @@ int ListTar(std::FILE* pArchive, const AddEntryFn& addEntry)
         if (ReadTarMember(pArchive, member, header) != READ_MEMBER)
             return 1;
         SeekForward(pArchive, member.nDataBytes);
-        if (addEntry(member.strName, member.status) == LIST_FULL) {
-            ReportMessage("Listbox full - try unchecking verbose");
+        if (!AddLine(member.strName, member.status, FMT_TAR, addEntry))
             return 0;
-        }
     }
+}
+
+int ListMembers(const std::vector<CArchiveMember>& vecMembers, int nFormat, const AddEntryFn& addEntry)
+{
+    for (CArchiveMember member : vecMembers)
+        if (!AddLine(member.strName, member.status, nFormat, addEntry))
+            return 0;
+    return 1;
 }
 
 int ListArchiveFile(const std::string& strPath, int nFormat, const AddEntryFn& addEntry)
 {
     const CFormatOps* pOps = FindFormatOps(nFormat);
-    CArchiveStream stream(strPath, "rb", pOps != nullptr ? pOps->nStreamBuffer : 0);
+    CArchiveStream stream(strPath, "rb", pOps != nullptr ? ReadBufferSize(*pOps) : 0);
     if (!stream.IsOpen()) {
         ReportMessage("cant open " + strPath);
         return 0;

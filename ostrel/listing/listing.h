@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 constexpr std::size_t LIST_LINE_MAX = 511; // the line buffer holds 512 bytes with its NUL
 constexpr int LIST_FULL = -1;               // what AddEntry answers when the list has no room
@@ -22,6 +23,10 @@ using AddEntryFn = std::function<int(std::string& strName, const CMemberStatus& 
 // archive or a full list (message shown).
 int ListCpio(std::FILE* pArchive, const AddEntryFn& addEntry);
 int ListTar(std::FILE* pArchive, const AddEntryFn& addEntry);
+
+// Adds the lines of members already known (those a write has just put in the archive) as the
+// format's walk would, with its message when the list fills. 1 when all were added, else 0.
+int ListMembers(const std::vector<CArchiveMember>& vecMembers, int nFormat, const AddEntryFn& addEntry);
 
 // Opens the archive, buffers it for its format and runs the format's walk. Messages: "cant open
 // PATH", "Unknown archive type" and those of the walks. Returns the walk's result, 0 if none ran.

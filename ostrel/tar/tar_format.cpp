@@ -202,8 +202,8 @@ int SkipTar(std::FILE* pArchive, long long nBlocks)
     return SeekForward(pArchive, member.nDataBytes) ? 0 : -1;
 }
 
-int WriteTarHeader(std::FILE* pArchive, const CMemberStatus& status, const std::string& strName,
-                   ArchiveFormat eFormat)
+bool PrepareTarMember(const CMemberStatus& status, const std::string& strName, ArchiveFormat eFormat,
+                      std::string& strBytes, CArchiveMember& listed)
 {
     CTarHeader header;
     switch (EncodeTarHeader(status, strName, eFormat, header)) {
@@ -211,15 +211,27 @@ int WriteTarHeader(std::FILE* pArchive, const CMemberStatus& status, const std::
         break;
     case TARENC_NAME_TOO_LONG:
         ReportMessage(eFormat == FMT_USTAR ? "ustar: filename too long to split." : "tar: filename > 100 characters.");
-        return 0;
+        return false;
     case TARENC_EMPTY_NAME:
         ReportMessage("tar: empty filename.");
-        return 0;
+        return false;
     case TARENC_TOO_LARGE:
         ReportMessage(strName + ": too large for a tar archive - archive abandoned");
-        return 0;
+        return false;
     }
-    if (std::fwrite(&header, 1, TAR_BLOCK_SIZE, pArchive) != TAR_BLOCK_SIZE) {
+    strBytes.assign(reinterpret_cast<const char*>(&header), TAR_BLOCK_SIZE);
+    DecodeTarHeader(header, listed);
+    return true;
+}
+
+int WriteTarHeader(std::FILE* pArchive, const CMemberStatus& status, const std::string& strName,
+                   ArchiveFormat eFormat)
+{
+    std::string strBytes;
+    CArchiveMember listed;
+    if (!PrepareTarMember(status, strName, eFormat, strBytes, listed))
+        return 0;
+    if (std::fwrite(strBytes.data(), 1, TAR_BLOCK_SIZE, pArchive) != TAR_BLOCK_SIZE) {
         ReportMessage("Error writing tar header - archive abandoned");
         return 0;
     }

@@ -78,6 +78,10 @@ ReadResult ReadTarMember(std::FILE* pArchive, CArchiveMember& member, CTarHeader
 // is left. 0 on success, -1 not.
 int SkipTar(std::FILE* pArchive, long long nBlocks);
 
+// The header block the writer stores for a member, and the member as a reader will decode it
+// again; false (message shown) when the header is refused.
+bool PrepareTarMember(const CMemberStatus& status, const std::string& strName, ArchiveFormat eFormat,
+                      std::string& strBytes, CArchiveMember& listed);
 // Writes one header block. 1 written, 0 refused or failed (message shown).
 int WriteTarHeader(std::FILE* pArchive, const CMemberStatus& status, const std::string& strName,
                    ArchiveFormat eFormat);

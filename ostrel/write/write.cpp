@@ -5,7 +5,12 @@
 #include "common/report.h"
 #include "platform/dos_files.h"
 
-#include <vector>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,123 +23,274 @@ const char* DataWriteError(ArchiveFormat eFormat)
                                : "Error writing tar file - archive abandoned";
 }
 
-bool WriteOneFile(std::FILE* pArchive, const CFormatOps& ops, const std::string& strFile,
-                  const std::string& strPrefix, const ProgressFn& progress)
+const char* HeaderWriteError(ArchiveFormat eFormat)
 {
-    std::string strMember = MakeMemberName(strPrefix, strFile);
+    return eFormat == FMT_CPIO ? "Error writing cpio header - archive abandoned"
+                               : "Error writing tar header - archive abandoned";
+}
+
+struct CDirCloser {
+    void operator()(DIR* pDir) const { closedir(pDir); }
+};
+using CDirHandle = std::unique_ptr<DIR, CDirCloser>;
+
+// An entry of a directory with its status (links followed, as a file is opened).
+struct CEntry {
+    std::string strName;
+    struct stat info {};
+    bool bStatus = false;
+    bool bLink = false;
+};
+
+// The entries a walk may write, in the host's order: hidden names (and "." and "..") are never
+// chosen, and one whose status cannot be read (a dangling link) is neither a file nor a directory.
+std::vector<CEntry> ReadEntries(DIR* pDir)
+{
+    std::vector<CEntry> vecEntries;
+    int nDirFd = dirfd(pDir);
+    while (dirent* pEntry = readdir(pDir)) {
+        if (pEntry->d_name[0] == '.')
+            continue;
+        CEntry entry;
+        entry.strName = pEntry->d_name;
+        if (fstatat(nDirFd, pEntry->d_name, &entry.info, 0) != 0)
+            continue;
+        entry.bStatus = true;
+        entry.bLink = pEntry->d_type == DT_LNK;
+        if (pEntry->d_type == DT_UNKNOWN && S_ISDIR(entry.info.st_mode)) {
+            struct stat own {};
+            entry.bLink = fstatat(nDirFd, pEntry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+        }
+        vecEntries.push_back(std::move(entry));
+    }
+    return vecEntries;
+}
+
+bool HasSeparator(const std::string& strPattern)
+{
+    return platform::LastSeparator(strPattern) != std::string::npos;
+}
+
+// A pattern with a directory part searches that directory; its names keep the part as typed.
+void AddSearchedFiles(const std::string& strPattern, const std::string& strDirPath, int nDirFd,
+                      std::vector<CEntry>& vecFiles)
+{
+    std::size_t nSeparator = platform::LastSeparator(strPattern);
+    std::string strPart = strPattern.substr(0, nSeparator + 1);
+    for (const platform::CFindEntry& found : platform::FindFiles(platform::JoinPath(strDirPath, strPattern),
+                                                                 platform::ATTR_NORMAL)) {
+        if (vecFiles.size() >= static_cast<std::size_t>(MAX_INPUT_FILES))
+            break;
+        CEntry entry;
+        entry.strName = strPart + found.strName;
+        entry.bStatus = fstatat(nDirFd, entry.strName.c_str(), &entry.info, 0) == 0;
+        vecFiles.push_back(std::move(entry));
+    }
+}
+
+// The files of one directory as the input file list would give them: each pattern's matches
+// sorted, at most MAX_INPUT_FILES in all.
+std::vector<CEntry> ChooseFiles(const std::vector<CEntry>& vecEntries, const std::string& strPattern,
+                                const std::string& strDirPath, int nDirFd)
+{
+    std::vector<CEntry> vecFiles;
+    for (const std::string& strOne : SplitInputPatterns(strPattern.c_str())) {
+        if (vecFiles.size() >= static_cast<std::size_t>(MAX_INPUT_FILES))
+            break;
+        std::size_t nStart = vecFiles.size();
+        if (HasSeparator(strOne)) {
+            AddSearchedFiles(strOne, strDirPath, nDirFd, vecFiles);
+        } else {
+            for (const CEntry& entry : vecEntries) {
+                if (vecFiles.size() >= static_cast<std::size_t>(MAX_INPUT_FILES))
+                    break;
+                if (S_ISREG(entry.info.st_mode) && platform::MatchDosWildcard(strOne, entry.strName))
+                    vecFiles.push_back(entry);
+            }
+        }
+        std::sort(vecFiles.begin() + static_cast<std::ptrdiff_t>(nStart), vecFiles.end(),
+                  [](const CEntry& a, const CEntry& b) { return a.strName < b.strName; });
+    }
+    return vecFiles;
+}
+
+struct CTreeWalk {
+    CArchiveWriter& writer;
+    const CFormatOps& ops;
+    const std::string& strPattern;
+    const ProgressFn& progress;
+    std::vector<CArchiveMember>* pWritten;
+};
+
+bool WriteHeader(CTreeWalk& walk, const struct stat& info, const std::string& strMember)
+{
     CMemberStatus status;
-    std::FILE* pInput = ReadMemberStatus(strFile, status) ? std::fopen(strFile.c_str(), "rb") : nullptr;
-    if (progress)
-        progress(strMember);
-    if (pInput == nullptr) {
+    MemberStatusFromStat(info, status);
+    std::string strBytes;
+    CArchiveMember listed;
+    if (!walk.ops.PrepareMember(status, strMember, strBytes, listed))
+        return false;
+    if (!walk.writer.Append(strBytes.data(), strBytes.size())) {
+        ReportMessage(HeaderWriteError(walk.ops.eFormat));
+        return false;
+    }
+    if (walk.pWritten != nullptr)
+        walk.pWritten->push_back(std::move(listed));
+    return true;
+}
+
+bool WriteOneFile(CTreeWalk& walk, int nDirFd, const CEntry& file, const std::string& strPrefix)
+{
+    std::string strMember = MakeMemberName(strPrefix, file.strName);
+    int nInput = file.bStatus ? openat(nDirFd, file.strName.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (walk.progress)
+        walk.progress(strMember);
+    if (nInput < 0) {
         ReportMessage("cant open file " + strMember + "\r\nAbandoning archive");
         return false;
     }
-    if (!ops.WriteHeader(pArchive, status, strMember)) {
-        std::fclose(pInput);
+    if (!WriteHeader(walk, file.info, strMember)) {
+        close(nInput);
         return false;
     }
-    DataResult eResult = ops.WriteData(pInput, pArchive, status.nSize);
-    std::fclose(pInput);
+    DataResult eResult = walk.writer.AppendFile(nInput, static_cast<std::uint64_t>(file.info.st_size), walk.ops.nDataBlock);
+    close(nInput);
     if (eResult == DATA_INPUT_SHORT)
         ReportMessage("I/O error reading input file");
     else if (eResult == DATA_WRITE_FAILED)
-        ReportMessage(DataWriteError(ops.eFormat));
+        ReportMessage(DataWriteError(walk.ops.eFormat));
     return eResult == DATA_OK;
 }
 
-int WriteTree(std::FILE* pArchive, const CFormatOps& ops, const std::string& strPattern, bool bDescend,
-              const std::string& strPrefix, const ProgressFn& progress, int nDepth);
+int WriteTree(CTreeWalk& walk, DIR* pDir, bool bDescend, const std::string& strPrefix, const std::string& strDirPath,
+              int nDepth);
 
-bool WriteSubdirectory(std::FILE* pArchive, const CFormatOps& ops, const std::string& strPattern,
-                       const std::string& strName, const std::string& strPrefix, const ProgressFn& progress,
-                       int nDepth)
+bool WriteSubdirectory(CTreeWalk& walk, int nDirFd, const CEntry& entry, const std::string& strPrefix,
+                       const std::string& strDirPath, int nDepth)
 {
-    platform::CFileStatus linkStatus;
-    bool bSymlink = false;
-    // A linked directory is not entered: it could lead back up the tree.
-    if (!platform::GetLinkStatus(strName, linkStatus, bSymlink) || bSymlink)
-        return true;
-    std::string strMember = MakeMemberName(strPrefix, strName);
-    CMemberStatus status;
-    if (!ReadMemberStatus(strName, status) || !ops.WriteHeader(pArchive, status, strMember))
+    std::string strMember = MakeMemberName(strPrefix, entry.strName);
+    if (!WriteHeader(walk, entry.info, strMember))
         return false;
-    std::string strHere = platform::GetCurrentDir();
-    if (nDepth >= MAX_DEPTH || !platform::ChangeDir(strName))
+    if (nDepth >= MAX_DEPTH)
         return true;
-    int nResult = WriteTree(pArchive, ops, strPattern, true, strMember, progress, nDepth + 1);
-    platform::ChangeDir(strHere);
-    return nResult == 1;
+    int nFd = openat(nDirFd, entry.strName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    CDirHandle pSub(nFd >= 0 ? fdopendir(nFd) : nullptr);
+    if (!pSub) {
+        if (nFd >= 0)
+            close(nFd);
+        return true;
+    }
+    return WriteTree(walk, pSub.get(), true, strMember, platform::JoinPath(strDirPath, entry.strName), nDepth + 1) == 1;
 }
 
-int WriteTree(std::FILE* pArchive, const CFormatOps& ops, const std::string& strPattern, bool bDescend,
-              const std::string& strPrefix, const ProgressFn& progress, int nDepth)
+int WriteTree(CTreeWalk& walk, DIR* pDir, bool bDescend, const std::string& strPrefix, const std::string& strDirPath,
+              int nDepth)
 {
-    if (ExpandArchiveInputFiles(strPattern.c_str())) {
-        // The list is global and the walk below refills it, so this directory's names are copied.
-        std::vector<std::string> vecFiles(InputFiles.begin(), InputFiles.begin() + InputFileCount);
-        for (const std::string& strFile : vecFiles)
-            if (!WriteOneFile(pArchive, ops, strFile, strPrefix, progress))
-                return 0;
-    }
+    int nDirFd = dirfd(pDir);
+    std::vector<CEntry> vecEntries = ReadEntries(pDir);
+    for (const CEntry& file : ChooseFiles(vecEntries, walk.strPattern, strDirPath, nDirFd))
+        if (!WriteOneFile(walk, nDirFd, file, strPrefix))
+            return 0;
     if (!bDescend)
         return 1;
-    for (const platform::CFindEntry& entry : platform::FindFiles("*.*", platform::ATTR_DIRECTORY)) {
-        if (!(entry.nAttributes & platform::ATTR_DIRECTORY) || entry.strName == "." || entry.strName == "..")
+    for (const CEntry& entry : vecEntries) {
+        // A linked directory is not entered: it could lead back up the tree.
+        if (!S_ISDIR(entry.info.st_mode) || entry.bLink)
             continue;
-        if (!WriteSubdirectory(pArchive, ops, strPattern, entry.strName, strPrefix, progress, nDepth))
+        if (!WriteSubdirectory(walk, nDirFd, entry, strPrefix, strDirPath, nDepth))
             return 0;
     }
     return 1;
 }
 
-} // namespace
-
-int WriteDirectoryTree(std::FILE* pArchive, const CFormatOps& ops, const std::string& strPattern, bool bDescend,
-                       const std::string& strPrefix, const ProgressFn& progress)
+int WriteAndEnd(CArchiveWriter& writer, const CFormatOps& ops, const std::string& strPattern, bool bDescend,
+                const ProgressFn& progress, std::vector<CArchiveMember>* pWritten)
 {
-    return WriteTree(pArchive, ops, strPattern, bDescend, strPrefix, progress, 0);
+    int nResult = WriteDirectoryTree(writer, ops, strPattern, bDescend, progress, pWritten);
+    if (nResult == 1) {
+        std::string strEnd = ops.EndBytes();
+        if (!writer.Append(strEnd.data(), strEnd.size())) {
+            ReportMessage(DataWriteError(ops.eFormat));
+            nResult = 0;
+        }
+    }
+    // An abandoned write keeps what was written before the failure.
+    if (!writer.Flush() && nResult == 1) {
+        ReportMessage(DataWriteError(ops.eFormat));
+        nResult = 0;
+    }
+    return nResult;
 }
 
-bool PositionForAppend(std::FILE* pArchive, const CFormatOps& ops)
+} // namespace
+
+int WriteDirectoryTree(CArchiveWriter& writer, const CFormatOps& ops, const std::string& strPattern, bool bDescend,
+                       const ProgressFn& progress, std::vector<CArchiveMember>* pWritten)
 {
+    CDirHandle pDir(opendir("."));
+    if (!pDir)
+        return 1;
+    CTreeWalk walk{writer, ops, strPattern, progress, pWritten};
+    return WriteTree(walk, pDir.get(), bDescend, "", "", 0);
+}
+
+bool PositionForAppend(std::FILE* pArchive, const CFormatOps& ops, int* pMembers)
+{
+    int nMembers = 0;
     for (;;) {
         long nStart = std::ftell(pArchive);
         if (nStart < 0)
             return false;
         CArchiveMember member;
-        if (ops.ReadMember(pArchive, member) != READ_MEMBER)
+        if (ops.ReadMember(pArchive, member) != READ_MEMBER) {
+            if (pMembers != nullptr)
+                *pMembers = nMembers;
             return std::fseek(pArchive, nStart, SEEK_SET) == 0;
+        }
         if (!ops.SkipData(pArchive, member))
             return false;
+        nMembers++;
     }
 }
 
 int WriteArchive(const std::string& strArchive, int nFormat, bool bAppend, const std::string& strPattern,
-                 bool bDescend, const ProgressFn& progress)
+                 bool bDescend, const ProgressFn& progress, CWrittenMembers* pWritten)
 {
     const CFormatOps* pOps = FindFormatOps(nFormat);
     if (pOps == nullptr) {
         ReportMessage("Unknown archive type");
         return 0;
     }
-    CArchiveStream stream(strArchive, bAppend ? "r+b" : "wb", pOps->nStreamBuffer);
-    if (!stream.IsOpen()) {
-        ReportMessage((bAppend ? "cant open " : "cant create ") + strArchive);
-        return 0;
+    std::vector<CArchiveMember>* pNew = pWritten != nullptr ? &pWritten->vecNew : nullptr;
+    if (!bAppend) {
+        int nFd = open(strArchive.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (nFd < 0) {
+            ReportMessage("cant create " + strArchive);
+            return 0;
+        }
+        CArchiveWriter writer(nFd);
+        int nResult = WriteAndEnd(writer, *pOps, strPattern, bDescend, progress, pNew);
+        if (close(nFd) != 0 && nResult == 1) {
+            ReportMessage(DataWriteError(pOps->eFormat));
+            nResult = 0;
+        }
+        return nResult;
     }
-    if (bAppend && !PositionForAppend(stream.Get(), *pOps)) {
+    CArchiveStream stream(strArchive, "r+b", ReadBufferSize(*pOps));
+    if (!stream.IsOpen()) {
         ReportMessage("cant open " + strArchive);
         return 0;
     }
-    int nResult = WriteDirectoryTree(stream.Get(), *pOps, strPattern, bDescend, "", progress);
-    if (nResult == 1 && !pOps->WriteEnd(stream.Get())) {
-        ReportMessage(DataWriteError(pOps->eFormat));
-        nResult = 0;
+    int nBefore = 0;
+    long nEnd = -1;
+    if (!PositionForAppend(stream.Get(), *pOps, &nBefore) || (nEnd = std::ftell(stream.Get())) < 0 ||
+        lseek(fileno(stream.Get()), nEnd, SEEK_SET) != nEnd) {
+        ReportMessage("cant open " + strArchive);
+        return 0;
     }
-    if (!stream.Close() && nResult == 1) {
-        ReportMessage(DataWriteError(pOps->eFormat));
-        nResult = 0;
-    }
-    return nResult;
+    if (pWritten != nullptr)
+        pWritten->nBefore = nBefore;
+    // The stream was only read; the new members go through the descriptor from the end found.
+    CArchiveWriter writer(fileno(stream.Get()));
+    return WriteAndEnd(writer, *pOps, strPattern, bDescend, progress, pNew);
 }

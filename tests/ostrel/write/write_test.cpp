@@ -57,6 +57,38 @@ TEST_F(CWrite, ExactArchiveSizes)
     EXPECT_EQ(strTar.substr(1536), std::string(1024, '\0'));
 }
 
+// The list takes the lines of what a write put in the archive without reading it again, so
+// they must be the very lines a listing of the archive gives.
+TEST_F(CWrite, WrittenMembersAreWhatTheListingReadsBack)
+{
+    std::string strBig(CArchiveWriter::BUFFER_SIZE + 700, 'q');
+    for (std::size_t i = 0; i < strBig.size(); i += 4099)
+        strBig[i] = static_cast<char>('a' + i % 26);
+    std::string strDeep = "src/" + std::string(60, 'd') + "/" + std::string(60, 'e') + "/";
+    MakeTree({{"src/a_big.dat", strBig}, {"src/ro.txt", "r"}, {"src/sub/x.txt", "x"}, {"src/sub/y.c", "y"},
+              {strDeep, ""}, {strDeep + "deep.txt", "deep"}});
+    chmod(m_dir.Join("src/ro.txt").c_str(), 0444);
+    for (ArchiveFormat eFormat : {FMT_CPIO, FMT_USTAR}) {
+        CWrittenMembers written;
+        {
+            CScopedChdir into(m_dir.Join("src"));
+            ASSERT_EQ(WriteArchive(m_dir.Join("a.arc"), eFormat, false, "*.*", true, nullptr, &written), 1);
+            ASSERT_EQ(WriteArchive(m_dir.Join("a.arc"), eFormat, true, "sub/*.txt", false, nullptr, &written), 1);
+        }
+        std::vector<std::string> vecWritten;
+        for (CArchiveMember member : written.vecNew)
+            vecWritten.push_back(FormatListLine(member.strName, member.status, true));
+        std::vector<std::string> vecListed = ListLines("a.arc", eFormat, true);
+        EXPECT_EQ(written.nBefore, 8) << ArchiveFormatName(eFormat);
+        EXPECT_EQ(vecWritten, vecListed) << ArchiveFormatName(eFormat);
+        ASSERT_EQ(vecListed.size(), 9u);
+        EXPECT_NE(vecListed.back().find("  sub/x.txt"), std::string::npos) << "a pattern's directory part stays";
+        std::string strArchive = m_dir.ReadFile("a.arc");
+        std::size_t nDataAt = eFormat == FMT_CPIO ? 76 + sizeof "a_big.dat" : 512;
+        EXPECT_EQ(strArchive.substr(nDataAt, strBig.size()), strBig) << "a file larger than the buffer";
+    }
+}
+
 TEST_F(CWrite, AppendWritesOverTheEndMarker)
 {
     MakeTree({{"one/a.txt", "a"}, {"one/b.txt", "b"}, {"two/c.txt", "c"}});
