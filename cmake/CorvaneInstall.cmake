@@ -17,6 +17,11 @@ foreach(program ${corvane_programs})
   install(TARGETS ${program} RUNTIME DESTINATION ${CORVANE_PRIVATE_DIR})
   install(FILES ${CMAKE_BINARY_DIR}/bin/${program}.html DESTINATION ${CORVANE_PRIVATE_DIR})
 endforeach()
+# Help pages that belong to no program (printing) lie beside the programs' own.
+get_property(corvane_help_pages GLOBAL PROPERTY CORVANE_HELP_PAGES)
+foreach(page ${corvane_help_pages})
+  install(FILES ${CMAKE_BINARY_DIR}/bin/${page}.html DESTINATION ${CORVANE_PRIVATE_DIR})
+endforeach()
 # The extension library and the run-time-loaded Qt backend lie beside the programs.
 foreach(library tessel corvane_qt)
   if(TARGET ${library})

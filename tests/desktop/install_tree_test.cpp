@@ -35,6 +35,7 @@ const CTreeRow TREE[] = {
     {"bin/corvane-setup", KIND_LINK, "../lib/corvane/setup"},
     {"lib/corvane/libtessel.so", KIND_FILE},
     {"lib/corvane/libcorvane_qt.so", KIND_FILE},
+    {"lib/corvane/pr.html", KIND_FILE},
     {"share/applications/corvane-vostel.desktop", KIND_FILE},
     {"share/applications/corvane-calbrin.desktop", KIND_FILE},
     {"share/applications/corvane-calbrin-uudecode.desktop", KIND_FILE},
