@@ -6,6 +6,7 @@
 #include "platform/registry.h"
 
 #include "platform/atomic_file.h"
+#include "platform/desktop_programs.h"
 #include "platform/dos_files.h"
 #include "platform/mime_database.h"
 #include "platform/profile.h"
@@ -173,6 +174,67 @@ bool MimeValue(const CKeyPath& key, std::string& value)
     return true;
 }
 
+// The text-file class as the desktop's default application for text/plain gives it, for a
+// database that holds none of its own: the class, its open and print verbs and their commands.
+constexpr const char* TEXT_CLASS = "txtfile";
+constexpr const char* TEXT_TYPE = "text/plain";
+constexpr const char* FILE_PLACEHOLDER = "%1";
+
+// One argument of a command line as program start splits it back.
+std::string CommandArgument(const std::string& arg)
+{
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos)
+        return arg;
+    std::string quoted = "\"";
+    for (char c : arg) {
+        if (c == '"')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The default application's command with "%1" where the file goes; empty when there is none.
+std::string DesktopTextCommand()
+{
+    std::vector<std::string> argv = DesktopEntryCommand(DefaultApplicationEntry(TEXT_TYPE), {FILE_PLACEHOLDER});
+    std::string line;
+    for (const std::string& arg : argv)
+        line += (line.empty() ? "" : " ") + (arg == FILE_PLACEHOLDER ? arg : CommandArgument(arg));
+    return line;
+}
+
+// txtfile, txtfile\shell, txtfile\shell\open|print and their command keys.
+bool IsTextClassKey(const CKeyPath& key)
+{
+    if (key.empty() || key[0] != TEXT_CLASS || key.size() > 4)
+        return false;
+    if (key.size() >= 2 && key[1] != "shell")
+        return false;
+    if (key.size() >= 3 && key[2] != "open" && key[2] != "print")
+        return false;
+    return key.size() < 4 || key[3] == "command";
+}
+
+bool DesktopHoldsKey(const CKeyPath& key)
+{
+    return IsTextClassKey(key) && !DesktopTextCommand().empty();
+}
+
+bool DesktopValue(const CKeyPath& key, std::string& value)
+{
+    if (!IsTextClassKey(key))
+        return false;
+    std::string command = DesktopTextCommand();
+    if (command.empty())
+        return false;
+    if (key.size() == 4)
+        value = command; // the editor prints from its own window, so print opens it too
+    else if (key.size() != 1 || !LookupMimeComment(TEXT_TYPE, value))
+        value.clear();
+    return true;
+}
+
 // A key that its line would not read back as itself cannot be written: '=' ends the path, a
 // line break ends the line, '#' and ';' start a comment.
 bool IsWritableKey(const CKeyPath& key)
@@ -234,7 +296,7 @@ bool CRegKey::Open(const std::string& keyPath)
     Close();
     CKeyPath spelled = SpelledKeyPath(keyPath);
     CKeyPath key = LowerKeyPath(spelled);
-    if (!key.empty() && !FileHoldsKey(LoadRegistry(), key) && !MimeHoldsKey(key))
+    if (!key.empty() && !FileHoldsKey(LoadRegistry(), key) && !MimeHoldsKey(key) && !DesktopHoldsKey(key))
         return false;
     m_pImpl = std::make_unique<CImpl>();
     m_pImpl->m_vSpelled = std::move(spelled);
@@ -261,7 +323,7 @@ bool CRegKey::QueryValue(const std::string& subKey, std::string& value, std::siz
     std::string found;
     if (const CRegEntry* pEntry = FindEntryWithValue(reg, full))
         found = pEntry->m_strValue;
-    else if (!full.empty() && !FileHoldsKey(reg, full) && !MimeValue(full, found))
+    else if (!full.empty() && !FileHoldsKey(reg, full) && !MimeValue(full, found) && !DesktopValue(full, found))
         return false;
     // A key that exists without a default value (and the root) reads as empty.
     if (capacity > 0)

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstdio>
 #include <sstream>
@@ -351,6 +352,107 @@ bool IsFolderOf(FileManagerKind nKind)
     return false;
 }
 
+
+constexpr const char* VIEWER_ENTRY = "corvane-textviewer.desktop";
+constexpr const char* TEXT_TYPE = "text/plain";
+constexpr const char* DEFAULTS_SECTION = "Default Applications";
+constexpr const char* ABSENT = "\x01"; // in the record: there was nothing
+
+std::string EscapeField(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\\')
+            escaped += "\\\\";
+        else if (c == '\t')
+            escaped += "\\t";
+        else if (c == '\n')
+            escaped += "\\n";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+std::vector<std::string> UnescapeFields(const std::string& text)
+{
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\t') {
+            fields.emplace_back();
+        } else if (text[i] == '\\' && i + 1 < text.size()) {
+            char c = text[++i];
+            fields.back() += c == 't' ? '\t' : c == 'n' ? '\n' : c;
+        } else {
+            fields.back() += text[i];
+        }
+    }
+    return fields;
+}
+
+std::string MimeappsPath()
+{
+    return platform::JoinPath(platform::UserConfigHome(), "mimeapps.list");
+}
+
+std::string ReadOrAbsent(const std::string& path)
+{
+    std::string text;
+    return platform::ReadWholeFile(path, text, MAX_FILE_BYTES) ? text : std::string(ABSENT);
+}
+
+std::string ViewerEntry(const std::string& runner, bool bPrinter)
+{
+    std::string exec = DesktopExecArgument(runner);
+    std::string entry = "[Desktop Entry]\nType=Application\nName=more\nGenericName=Text Viewer\n"
+                        "Comment=View a text file page by page\nExec=" + exec + " 8 %f\nIcon=corvane-more\n"
+                        "Terminal=false\nNoDisplay=true\nMimeType=text/plain;\n";
+    if (bPrinter)
+        entry += "Actions=print;\n\n[Desktop Action print]\nName=Print\nExec=" + exec + " 10 %f\n";
+    return entry;
+}
+
+// Our entry first, what was the default after it, so the desktop falls back to that.
+bool SetTextDefault(CRecord& record)
+{
+    std::string path = MimeappsPath();
+    for (const auto& [kind, rest] : record.Lines()) {
+        if (kind == "mimeapps")
+            return true; // set by an earlier install, with the default from before it
+    }
+    std::string before = ReadOrAbsent(path);
+    std::string previous = platform::GetProfileString(DEFAULTS_SECTION, TEXT_TYPE, ABSENT, MAX_FILE_BYTES, path);
+    std::string value = std::string(VIEWER_ENTRY) + ";" + (previous == ABSENT ? std::string() : previous);
+    std::size_t sep = path.find_last_of('/');
+    if (!MakeFolders(path.substr(0, sep), record) ||
+        !platform::WriteProfileString(DEFAULTS_SECTION, TEXT_TYPE, value, path))
+        return false;
+    record.Add("mimeapps", EscapeField(path) + "\t" + EscapeField(previous) + "\t" + EscapeField(before) + "\t" +
+                               EscapeField(ReadOrAbsent(path)));
+    return true;
+}
+
+// The file as it was when nobody changed it since; else only our default goes back.
+bool RestoreTextDefault(const std::string& fields)
+{
+    std::vector<std::string> parts = UnescapeFields(fields);
+    if (parts.size() != 4)
+        return true;
+    const std::string &path = parts[0], &previous = parts[1], &before = parts[2], &after = parts[3];
+    std::string now = ReadOrAbsent(path);
+    if (now == ABSENT)
+        return true;
+    if (now == after)
+        return before == ABSENT ? unlink(path.c_str()) == 0 : platform::ReplaceFileAtomically(path, before);
+    std::string value = platform::GetProfileString(DEFAULTS_SECTION, TEXT_TYPE, "", MAX_FILE_BYTES, path);
+    if (value.rfind(VIEWER_ENTRY, 0) != 0)
+        return true; // the user chose another default since
+    std::optional<std::string> restored;
+    if (previous != ABSENT)
+        restored = previous;
+    return platform::WriteProfileString(DEFAULTS_SECTION, TEXT_TYPE, restored, path);
+}
+
 } // namespace
 
 std::string DesktopRecordPath()
@@ -382,7 +484,15 @@ std::vector<std::string> InstallFileManagerMenus(const std::string& runner)
     return failed;
 }
 
-bool RemoveFileManagerMenus()
+bool InstallTextViewer(const std::string& runner, bool bDefault, bool bPrinter)
+{
+    CRecord record;
+    std::string entry = platform::JoinPath(platform::UserDataHome(), std::string("applications/") + VIEWER_ENTRY);
+    bool bDone = WriteOwnFile(entry, ViewerEntry(runner, bPrinter), 0644, record) && (!bDefault || SetTextDefault(record));
+    return record.Save() && bDone;
+}
+
+bool RemoveDesktopAdditions()
 {
     CRecord record;
     std::vector<std::pair<std::string, std::string>> kept;
@@ -397,6 +507,8 @@ bool RemoveFileManagerMenus()
             bDone = rmdir(path.c_str()) == 0 || errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST;
         else if (kind == "thunar")
             bDone = RemoveThunarActions(path);
+        else if (kind == "mimeapps")
+            bDone = RestoreTextDefault(path);
         if (!bDone)
             kept.insert(kept.begin(), *it);
     }

@@ -168,6 +168,11 @@ bool InstallSuite(const CSetupChoices& choices)
         if (choices.*entry.m_pbOption && !SetTextFileCommand(entry, choices.m_strDirectory))
             return false;
     }
+    if ((choices.m_bTextViewer || choices.m_bTextPrinter) &&
+        !InstallTextViewer(choices.m_strDirectory + RUNNER_NAME, choices.m_bTextViewer, choices.m_bTextPrinter)) {
+        ReportMessage(MSG_TEXT_DEFAULT_FAILS);
+        return false;
+    }
     if (!bMenus)
         return false;
     ReportMessage(MSG_SETUP_COMPLETE);
@@ -183,7 +188,7 @@ bool UninstallSuite(const std::string& directory)
         ReportMessage(MSG_PROFILE_UNINSTALL_FAILS);
         return false;
     }
-    if (!RemoveFileManagerMenus()) {
+    if (!RemoveDesktopAdditions()) {
         ReportMessage(MSG_MENU_UNINSTALL_FAILS);
         return false;
     }

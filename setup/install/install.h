@@ -40,8 +40,9 @@ inline constexpr const char* MSG_UNINSTALL_COMPLETE = "Uninstall complete";
 inline constexpr const char* MSG_REGISTRATION_FAILS = "Text file registration fails - sorry!";
 inline constexpr const char* MSG_PROFILE_SETUP_FAILS = "Cannot write winfile.ini - setup not complete";
 inline constexpr const char* MSG_PROFILE_UNINSTALL_FAILS = "Cannot write winfile.ini - uninstall not complete";
+inline constexpr const char* MSG_TEXT_DEFAULT_FAILS = "Cannot make the viewer the desktop's default for text files";
 inline constexpr const char* MSG_MENU_FAILS = "Cannot add the Corvane menu to ";
 inline constexpr const char* MSG_MENU_UNINSTALL_FAILS =
-    "Cannot take the Corvane menu out of the file managers - uninstall not complete";
+    "Cannot take the Corvane menu and text viewer off the desktop - uninstall not complete";
 inline constexpr const char* MSG_REGISTRY_UNINSTALL_FAILS =
     "Cannot give text files back to the editor - uninstall not complete";

@@ -6,6 +6,8 @@
 #include "platform/mime_database.h"
 #include "tests/support/temp_dir.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +208,58 @@ TEST_F(RegistryTest, GarbageFilesDoNotBreakLookups)
     EXPECT_EQ(Query("", "a/b"), "");
     EXPECT_EQ(Query("", ".q"), "(fails)");
     EXPECT_LE(Enumerate("").size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// The text-file class from the desktop's default application for text/plain, over private
+// configuration and data folders with one installed editor.
+class RegistryTextClass : public RegistryTest {
+protected:
+    void SetUp() override
+    {
+        RegistryTest::SetUp();
+        m_dir.WriteFile("bin/my editor", "#!/bin/sh\n");
+        chmod(m_dir.Join("bin/my editor").c_str(), 0755);
+        m_dir.WriteFile("data/applications/myeditor.desktop",
+                        "[Desktop Entry]\nType=Application\nName=My Editor\nExec=\"" + m_dir.Join("bin/my editor") +
+                            "\" --new %U\n");
+    }
+    void SetDefault()
+    {
+        m_dir.WriteFile("config/mimeapps.list", "[Default Applications]\ntext/plain=missing.desktop;myeditor.desktop;\n");
+    }
+
+    CScopedEnv m_configHome{"XDG_CONFIG_HOME", m_dir.Join("config")};
+    CScopedEnv m_configDirs{"XDG_CONFIG_DIRS", m_dir.Join("noconfig")};
+    CScopedEnv m_dataHome{"XDG_DATA_HOME", m_dir.Join("data")};
+    CScopedEnv m_dataDirs{"XDG_DATA_DIRS", m_dir.Join("nodata")};
+    CScopedEnv m_desktop{"XDG_CURRENT_DESKTOP", ""};
+};
+
+TEST_F(RegistryTextClass, AnsweredFromTheDesktopDefaultWhenTheFileHasNone)
+{
+    EXPECT_EQ(Query("txtfile\\shell\\open", "command"), "(fails)") << "no default application: no class";
+    SetDefault();
+    std::string command = "\"" + m_dir.Join("bin/my editor") + "\" --new %1";
+    EXPECT_EQ(Query("txtfile\\shell\\open", "command"), command);
+    EXPECT_EQ(Query("txtfile\\shell\\print", "command"), command);
+    EXPECT_EQ(Query("TXTFILE\\Shell", "open"), "");
+    EXPECT_EQ(Query("txtfile\\shell\\edit", "command"), "(fails)");
+    EXPECT_EQ(Query("txtfile\\shell\\open\\command\\more", ""), "(fails)");
+}
+
+TEST_F(RegistryTextClass, TheFileWinsAndSettingAValueWritesOnlyIt)
+{
+    SetDefault();
+    platform::CRegKey key;
+    ASSERT_TRUE(key.Open("txtfile\\shell\\open")) << "the key setup opens exists on a fresh machine";
+    ASSERT_TRUE(key.SetValue("command", "/opt/corvane/more.exe %1"));
+    EXPECT_EQ(m_dir.ReadFile("win/registry.txt"), "txtfile\\shell\\open\\command = /opt/corvane/more.exe %1\n");
+    EXPECT_EQ(Query("txtfile\\shell\\open", "command"), "/opt/corvane/more.exe %1");
+    EXPECT_EQ(Query("txtfile\\shell\\print", "command"), "\"" + m_dir.Join("bin/my editor") + "\" --new %1");
 }
 
 } // namespace
