@@ -2,8 +2,11 @@
 // and translated here, so a remembered position is a plain byte offset that Seek can return to.
 #include "vostel/csplit/csplit_io.h"
 
+#include "platform/regular_file.h"
+
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,11 +29,12 @@ constexpr CStopTable STOP_CHARACTER;
 
 bool CTextInput::Open(const std::string& strPath)
 {
-    m_file.reset(std::fopen(strPath.c_str(), "rb"));
-    if (!m_file)
-        return false;
+    const int fd = platform::OpenRegularFile(strPath);
+    m_file.reset(fd >= 0 ? fdopen(fd, "rb") : nullptr);
     struct stat status {};
-    if (fstat(fileno(m_file.get()), &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (!m_file || fstat(fileno(m_file.get()), &status) != 0) {
+        if (!m_file && fd >= 0)
+            close(fd);
         m_file.reset();
         return false;
     }

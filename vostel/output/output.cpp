@@ -50,10 +50,21 @@ bool OpenOverflowFile()
 
 } // namespace
 
+namespace {
+
+const char NOTICE_HEAD[] = "****\r\n**** Too much output (>32kb)\r\n**** Results written to file: ";
+const char NOTICE_TAIL[] = "\r\n**** Use More to display this file\r\n****\r\n";
+
+} // namespace
+
 std::string OverflowNotice(const std::string& path)
 {
-    return "****\r\n**** Too much output (>32kb)\r\n**** Results written to file: " + path +
-           "\r\n**** Use More to display this file\r\n****\r\n";
+    return NOTICE_HEAD + path + NOTICE_TAIL;
+}
+
+std::string LowerCasedOverflowNotice(const std::string& path)
+{
+    return platform::AsciiLower(NOTICE_HEAD) + path + platform::AsciiLower(NOTICE_TAIL);
 }
 
 void BeginOutput(const std::string& directory)

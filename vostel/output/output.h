@@ -29,3 +29,6 @@ void EndOutput();
 
 // The notice shown in place of a report that went to the file at path.
 std::string OverflowNotice(const std::string& path);
+// The same with its own words lower-cased and the path kept as it is, for a report that is
+// lower-cased as a whole: the file exists only under its own spelling.
+std::string LowerCasedOverflowNotice(const std::string& path);

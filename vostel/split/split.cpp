@@ -14,6 +14,7 @@
 
 #include "common/report.h"
 #include "platform/dos_files.h"
+#include "platform/regular_file.h"
 #include "platform/temp_file.h"
 
 namespace {
@@ -261,10 +262,14 @@ bool SplitBlocks(CSplitState& state, std::size_t nUnitSize)
     return state.ClosePiece();
 }
 
-bool IsDirectory(std::FILE* file)
+// The regular file at path as a stream; null for anything else, which is never read.
+CFilePtr OpenInput(const std::string& path)
 {
-    struct stat status {};
-    return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+    const int fd = platform::OpenRegularFile(path);
+    CFilePtr file(fd >= 0 ? fdopen(fd, "rb") : nullptr);
+    if (!file && fd >= 0)
+        close(fd);
+    return file;
 }
 
 // The directory part of a path ("." for a bare name).
@@ -309,13 +314,11 @@ const char* CopyStream(std::FILE* from, std::FILE* to)
     return std::ferror(from) ? MSG_CANT_READ : nullptr;
 }
 
-// A piece to join, or null when there is no such file; a directory counts as missing.
+// A piece to join, or null when there is no such file; a directory, device or FIFO counts as
+// missing.
 CFilePtr OpenPiece(const std::string& name)
 {
-    CFilePtr piece(std::fopen(platform::ResolvePathNoCase(name).c_str(), "rb"));
-    if (piece && IsDirectory(piece.get()))
-        piece.reset();
-    return piece;
+    return OpenInput(platform::ResolvePathNoCase(name));
 }
 
 // The joined file's owner, group and permissions: those of the file it replaces (as far as
@@ -382,8 +385,8 @@ bool AdvancePieceName(std::string& name)
 bool SplitFile(const std::string& fileName, const std::string& base, const std::string& ext,
                std::size_t nUnitSize, std::int64_t nUnitsPerFile)
 {
-    CFilePtr input(std::fopen(fileName.c_str(), "rb"));
-    if (!input || IsDirectory(input.get())) {
+    CFilePtr input = OpenInput(fileName);
+    if (!input) {
         ReportMessage(MSG_CANT_OPEN);
         return false;
     }

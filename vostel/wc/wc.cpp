@@ -4,6 +4,7 @@
 #include "common/input_files.h"
 #include "common/report.h"
 #include "platform/dos_files.h"
+#include "platform/regular_file.h"
 #include "vostel/output/output.h"
 
 #include <algorithm>
@@ -172,8 +173,8 @@ void CWcCounter::Finish()
 
 bool CountWcText(const std::string& path, CWcCounts& counts)
 {
-    // Non-blocking, so a name that turned into a pipe cannot hang the run.
-    CFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    // A name that turned into a pipe or a device since the listing is not read.
+    CFileDescriptor file(platform::OpenRegularFile(path));
     if (file.Get() < 0)
         return false;
     ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -248,7 +249,7 @@ int RunWc(const CWcOptions& options)
         }
     }
     AppendOutput(FormatWcLine(options, totals, "total"));
-    OutputText = platform::AsciiLower(OutputText);
+    OutputText = OverflowFile ? LowerCasedOverflowNotice(OverflowPath) : platform::AsciiLower(OutputText);
     EndOutput();
     return nCounted;
 }

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -245,6 +246,27 @@ TEST_F(CsplitTest, InputAndOutputFailures)
     EXPECT_EQ(m_vMessages, std::vector<std::string>{"Can't create output file"});
     EXPECT_EQ(ReadFile("xx1"), strBefore);
     EXPECT_EQ(ReadFile("xx0"), Expected({1, 2}, {}));
+}
+
+// A device or a FIFO is no file to cut: a link to /dev/zero would be read without end and a
+// FIFO without a writer would block. Each is refused at once with the open message.
+TEST_F(CsplitTest, DeviceOrFifoInputIsNotRead)
+{
+    fs::create_symlink("/dev/zero", "zero.txt");
+    ASSERT_EQ(mkfifo("fifo.txt", 0600), 0);
+    for (const char* pszInput : {"zero.txt", "fifo.txt"}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            alarm(5);
+            const bool bOk = RunCsplit({pszInput, "%x%", "xx", 2});
+            _exit(!bOk && m_vMessages == std::vector<std::string>{"Can't open input file"} ? 0 : 1);
+        }
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << pszInput;
+    }
+    EXPECT_EQ(Pieces(), (std::set<std::string>{"fifo.txt", "zero.txt"}));
 }
 
 // A piece that cannot be written whole (here: past the file size limit, as on a full disk) is

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -210,20 +212,24 @@ TEST_F(SplitTest, LinesAcrossReadBuffersMatchTheChunkRule)
     }
 }
 
-TEST_F(SplitTest, InputFromAPipeIsCutTheSameWay)
+// A pipe is refused even while a writer waits on it, as the other utilities pass over it: what
+// comes through a pipe has no end the split could count on.
+TEST_F(SplitTest, InputFromAPipeWithAWriterIsRefused)
 {
-    // A pipe cannot be copied in the kernel, so the copy goes through the buffer.
-    const std::string content = Pattern(300000);
     ASSERT_EQ(mkfifo("pipe.dat", 0600), 0);
-    std::thread writer([&content] {
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        alarm(5);
         std::ofstream out("pipe.dat", std::ios::binary);
-        out << content;
-    });
-    EXPECT_TRUE(Run("pipe.dat", "xaa", SPLIT_SPLIT, UNIT_KILOBYTES, 100));
-    writer.join();
-    EXPECT_EQ(Pieces("pipe.dat"), (std::vector<std::string>{"pipe.xaa", "pipe.xab", "pipe.xac"}));
-    EXPECT_TRUE(ReadFile("pipe.xaa") == content.substr(0, 102400));
-    EXPECT_TRUE(ReadFile("pipe.xac") == content.substr(204800));
+        out << Pattern(300000);
+        _exit(0);
+    }
+    EXPECT_FALSE(Run("pipe.dat", "xaa", SPLIT_SPLIT, UNIT_KILOBYTES, 100));
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"cant open input file"});
+    EXPECT_EQ(Pieces("pipe.dat"), std::vector<std::string>{});
 }
 
 TEST_F(SplitTest, EndOfTheExtensionRange)
@@ -388,6 +394,44 @@ TEST_F(SplitTest, LowerCasedNameFindsTheFile)
     fs::remove("Data.TXT");
     EXPECT_TRUE(Run("data.txt", "xaa", SPLIT_UNSPLIT, UNIT_LINES, 0));
     EXPECT_EQ(ReadFile("data.txt"), Lines(1, 4));
+}
+
+
+// Runs the body in a child that the alarm ends after a few seconds: an input that blocks then
+// fails the test instead of hanging it. True when the body returned true in time.
+template <typename Body>
+bool EndsInTime(Body body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(5);
+        _exit(body() ? 0 : 1);
+    }
+    int nStatus = 0;
+    return pid > 0 && waitpid(pid, &nStatus, 0) == pid && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+}
+
+// A device or a FIFO is no file to cut: a link to /dev/zero would be read without end and a
+// FIFO without a writer would block. Both are refused with the open message, nothing is made.
+TEST_F(SplitTest, DeviceOrFifoInputIsNotRead)
+{
+    fs::create_symlink("/dev/zero", "zero.txt");
+    ASSERT_EQ(mkfifo("fifo.txt", 0600), 0);
+    for (const char* pszInput : {"zero.txt", "fifo.txt"}) {
+        EXPECT_TRUE(EndsInTime([&] {
+            const bool bOk = Run(pszInput, "xaa", SPLIT_SPLIT, UNIT_KILOBYTES, 1);
+            return !bOk && m_vMessages == std::vector<std::string>{"cant open input file"};
+        })) << pszInput;
+    }
+    EXPECT_EQ(Pieces(""), (std::vector<std::string>{"fifo.txt", "zero.txt"}));
+}
+
+TEST_F(SplitTest, UnsplitStopsAtAFifoNamedLikeAPiece)
+{
+    WriteFile("log.xaa", "one\n");
+    ASSERT_EQ(mkfifo("log.xab", 0600), 0);
+    EXPECT_TRUE(EndsInTime([&] { return Run("log.txt", "xaa", SPLIT_UNSPLIT, UNIT_LINES, 0); }));
+    EXPECT_EQ(ReadFile("log.txt"), "one\n");
 }
 
 } // namespace

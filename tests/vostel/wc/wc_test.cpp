@@ -214,11 +214,27 @@ TEST_F(WcRunTest, OverflowKeepsNamesAsTheyAreInTheFile)
     RunWc(Options("*.txt"));
     ASSERT_TRUE(OutputText.rfind("****\r\n", 0) == 0) << OutputText.substr(0, 100);
     const std::string strPath = OverflowPath;
-    EXPECT_NE(OutputText.find(platform::AsciiLower(strPath)), std::string::npos);
+    EXPECT_NE(OutputText.find(strPath), std::string::npos);
     std::ifstream in(strPath, std::ios::binary);
     std::string strFirst;
     std::getline(in, strFirst);
     EXPECT_EQ(strFirst, "       0        0        0    F0000.TXT\r");
+}
+
+// The notice names the overflow file; lower-cased along with the report it would name a file
+// that does not exist in a directory with capitals.
+TEST_F(WcRunTest, OverflowNoticeKeepsThePathsCase)
+{
+    const std::string strRun = m_strDir + "/Run Dir";
+    std::filesystem::create_directory(strRun);
+    for (int i = 0; i < 850; ++i)
+        std::ofstream(strRun + "/F" + std::to_string(1000 + i) + ".TXT");
+    ASSERT_EQ(::chdir(strRun.c_str()), 0);
+    RunWc({strRun, "*.txt", true, true, true});
+    ASSERT_TRUE(std::filesystem::exists(OverflowPath)) << OverflowPath;
+    EXPECT_EQ(OverflowPath.rfind(strRun + "/ov", 0), 0u) << OverflowPath;
+    EXPECT_EQ(OutputText, "****\r\n**** too much output (>32kb)\r\n**** results written to file: " + OverflowPath +
+                              "\r\n**** use more to display this file\r\n****\r\n");
 }
 
 } // namespace
