@@ -4,11 +4,13 @@
 //
 // The matcher remembers which (element, position) pairs already failed, so stacked stars such as
 // a*a*a*b stay polynomial without changing any result. Back-references to groups of varying
-// length can still need more work than REGEX_STEP_BUDGET allows; such a search reports no match,
-// which can be wrong. A pattern without back-references is never held to the budget.
+// length can still need more work than REGEX_STEP_BUDGET allows; such a search gives up: it
+// answers 0 and sets RegexGaveUp, and the caller must not take that for "no match" (csplit says so
+// and stops). A pattern without back-references is never held to the budget.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Element codes of the compiled form. A '*' adds RX_STAR to a single-character element's code,
 // a \{m,n\} count adds RX_RANGE and appends the minimum and maximum bytes.
@@ -61,3 +63,29 @@ int RegexSearch(const char* pszLine, const unsigned char* pCode);
 
 // 1 when the compiled expression matches at exactly pszPosition; sets RegexMatchEnd.
 int RegexMatchAt(const char* pszPosition, const unsigned char* pCode);
+
+// Set by every search: it ran out of its budget (REGEX_STEP_BUDGET), so its 0 is no answer.
+extern bool RegexGaveUp;
+
+// A search of many lines with one compiled form, which must stay as it is meanwhile: decoded once
+// here, then each line is searched as RegexSearch would. False when there is no expression.
+bool RegexBeginLines(const unsigned char* pCode);
+int RegexSearchLine(const char* pszLine);
+
+// What every match of an expression holds, for finding the lines worth a search in a block of
+// text: characters that stand together (strLiteral), else nRun bytes in a row of aByte (one
+// element's bytes, folded as the matcher folds them); nothing (every line is worth one) when
+// both are empty.
+struct CRegexFilter {
+    std::string strLiteral;
+    bool aByte[256] = {};
+    int nRun = 0;
+};
+
+// The filter for a compiled form: of the parts every match holds, the one that finds the fewest
+// places in the sample (text like the lines to come; may be empty).
+CRegexFilter RegexMakeFilter(const unsigned char* pCode, const char* pSample, std::size_t nSample);
+
+// The first position in [p, pEnd) where the filtered part of a match can begin, else pEnd. A
+// match whose text lies in [p, pEnd) has its filtered part at or after what this returns.
+const char* RegexNextCandidate(const CRegexFilter& filter, const char* p, const char* pEnd);

@@ -12,8 +12,8 @@
 // and repeated element, set up only once a search has failed often; lines up to 2 GiB), so such
 // a search is exact and needs no budget. With back-references the captured offsets make the
 // states too many to remember (groups of varying length), so a step budget is the last resort:
-// a search that exhausts it reports no match, which can be wrong. RegexSteps shows how close a
-// search came.
+// a search that exhausts it gives up (RegexGaveUp) rather than answer. RegexSteps shows how close
+// a search came.
 //
 // \{m,\} takes any number of characters: a cap on the run (say 20000) would make a long enough
 // run fail to match a pattern that only asks for at least m.
@@ -63,6 +63,8 @@ struct CElement {
     int nSlot = -1;                   // failure table of the rest after this repeated element
     unsigned nStartMask = 0;          // groups whose start (end) the rest after this repeated
     unsigned nEndMask = 0;            // element reads through a later back-reference
+    bool bEnteredOnce = false;        // no repeat before it: one state per start, nothing to remember
+    int nNextNeed = -1;               // the single character element the rest begins with, if any
     long nRunFrom = -1;               // cached run: every position in [from, to) matches,
     long nRunTo = -1;                 // to does not; valid in the search of nRunGeneration
     unsigned nRunGeneration = 0;
@@ -126,7 +128,11 @@ public:
     // As NextStart, passing over starts whose first run is shorter than its minimum.
     long NextCandidate(long nPosition) const;
     long long Steps() const { return m_nSteps; }
+    bool Aborted() const { return m_bAborted; }
+    // Ready for another line with the elements already decoded.
+    void PrepareLine(const char* pBase);
     bool HasRequiredCharacters(const char* pszLine) const;
+    const std::vector<CElement>& Elements() const { return m_vElements; }
 
 private:
     bool IsDecoded(const unsigned char* pCode) const;
@@ -259,6 +265,12 @@ bool CMatcher::Prepare(const unsigned char* pCode, const char* pBase)
 {
     if (pCode == nullptr || pBase == nullptr || !Decode(pCode))
         return false;
+    PrepareLine(pBase);
+    return true;
+}
+
+void CMatcher::PrepareLine(const char* pBase)
+{
     m_pBase = pBase;
     m_nLength = -1; // measured when first needed
     m_bMemoAllowed = true;
@@ -276,7 +288,6 @@ bool CMatcher::Prepare(const unsigned char* pCode, const char* pBase)
         RegexGroupStart[n] = nullptr;
         RegexGroupEnd[n] = nullptr;
     }
-    return true;
 }
 
 long CMatcher::Length()
@@ -312,6 +323,21 @@ void CMatcher::ComputeCaptureMasks()
         element.nEndMask &= nReferenced;
         if (element.nKind == ELEM_BACKREF)
             nReferenced |= 1u << element.nOperand;
+    }
+    // Before the first repeated element nothing branches, so it is reached once per start, with
+    // captures that differ from start to start: a failure remembered with them never recurs.
+    bool bRepeatBefore = false;
+    for (std::size_t n = 0; n < m_vElements.size(); ++n) {
+        CElement& element = m_vElements[n];
+        if (!element.bRepeat)
+            continue;
+        element.bEnteredOnce = !bRepeatBefore && (element.nStartMask | element.nEndMask) != 0;
+        bRepeatBefore = true;
+        std::size_t nNext = n + 1; // group marks consume nothing
+        while (m_vElements[nNext].nKind == ELEM_GROUP_OPEN || m_vElements[nNext].nKind == ELEM_GROUP_CLOSE)
+            ++nNext;
+        const CElement& next = m_vElements[nNext];
+        element.nNextNeed = next.nKind <= ELEM_CLASS && !next.bRepeat ? static_cast<int>(nNext) : -1;
     }
 }
 
@@ -479,19 +505,25 @@ bool CMatcher::MatchRepeat(std::size_t nElement, long nPosition)
     if (element.nMax >= 0 && nTop > nPosition + element.nMax)
         nTop = nPosition + element.nMax;
     const bool bCaptures = (element.nStartMask | element.nEndMask) != 0;
+    const CElement* pNeed = element.nNextNeed >= 0 ? &m_vElements[element.nNextNeed] : nullptr;
+    const auto* pLine = reinterpret_cast<const unsigned char*>(m_pBase);
     for (long q = nTop; q >= nBottom; --q) {
         if (m_bMemoReady && !bCaptures) {
             q = FindUntried(element.nSlot, q); // skips every position known to fail
             if (q < nBottom)
                 break;
-        } else if (m_bMemoReady && IsKnownFailure(element, q)) {
+        } else if (m_bMemoReady && !element.bEnteredOnce && IsKnownFailure(element, q)) {
             continue;
         }
-        if (TryRest(nElement + 1, q))
-            return true;
+        // where the character the rest begins with is not, the rest fails at once: the attempt
+        // is counted, not made
+        const bool bDoomed = pNeed != nullptr && !MatchesCharacter(*pNeed, pLine[q]);
+        if (bDoomed ? !Spend(1) : TryRest(nElement + 1, q))
+            return !bDoomed;
         if (m_bAborted)
             return false;
-        MarkFailed(element, q);
+        if (!element.bEnteredOnce)
+            MarkFailed(element, q);
     }
     return false;
 }
@@ -677,25 +709,180 @@ bool SearchLine(CMatcher& matcher, const char* pszLine, const unsigned char* pCo
 } // namespace
 
 long long RegexSteps = 0;
+bool RegexGaveUp = false;
+
+namespace {
+
+const unsigned char* g_pLinesCode = nullptr; // the form RegexBeginLines decoded
+
+int SearchPrepared(CMatcher& matcher, const char* pszLine, const unsigned char* pCode)
+{
+    const bool bMatch = SearchLine(matcher, pszLine, pCode);
+    RegexSteps = matcher.Steps();
+    RegexGaveUp = matcher.Aborted();
+    return bMatch ? 1 : 0;
+}
+
+} // namespace
 
 int RegexSearch(const char* pszLine, const unsigned char* pCode)
 {
     CMatcher& matcher = Matcher();
     RegexSteps = 0;
+    RegexGaveUp = false;
+    g_pLinesCode = nullptr;
     if (!matcher.Prepare(pCode, pszLine))
         return 0;
-    const bool bMatch = SearchLine(matcher, pszLine, pCode);
-    RegexSteps = matcher.Steps();
-    return bMatch ? 1 : 0;
+    return SearchPrepared(matcher, pszLine, pCode);
+}
+
+bool RegexBeginLines(const unsigned char* pCode)
+{
+    g_pLinesCode = nullptr;
+    static const char szEmpty[1] = {};
+    if (!Matcher().Prepare(pCode, szEmpty))
+        return false;
+    g_pLinesCode = pCode;
+    return true;
+}
+
+int RegexSearchLine(const char* pszLine)
+{
+    RegexSteps = 0;
+    RegexGaveUp = false;
+    if (g_pLinesCode == nullptr || pszLine == nullptr)
+        return 0;
+    CMatcher& matcher = Matcher();
+    matcher.PrepareLine(pszLine);
+    return SearchPrepared(matcher, pszLine, g_pLinesCode);
 }
 
 int RegexMatchAt(const char* pszPosition, const unsigned char* pCode)
 {
     CMatcher& matcher = Matcher();
     RegexSteps = 0;
+    RegexGaveUp = false;
+    g_pLinesCode = nullptr;
     if (!matcher.Prepare(pCode, pszPosition))
         return 0;
     const bool bMatch = matcher.MatchAt(0);
     RegexSteps = matcher.Steps();
+    RegexGaveUp = matcher.Aborted();
     return bMatch ? 1 : 0;
+}
+
+namespace {
+
+// The parts every match holds, in the order of the expression: runs of plain characters that
+// stand together, and single-character elements with the least number a match takes.
+void CollectFilters(const std::vector<CElement>& vElements, std::vector<CRegexFilter>& vFilters)
+{
+    std::string strRun;
+    const auto endRun = [&] {
+        if (strRun.size() > 1) {
+            CRegexFilter filter;
+            filter.strLiteral = strRun;
+            vFilters.push_back(filter);
+        }
+        strRun.clear();
+    };
+    for (const CElement& element : vElements) {
+        if (element.nKind == ELEM_GROUP_OPEN || element.nKind == ELEM_GROUP_CLOSE)
+            continue; // they consume nothing: the characters around them stand together
+        const bool bTaken = element.nKind <= ELEM_CLASS && element.nKind != ELEM_ANY &&
+                            (!element.bRepeat || element.nMin > 0);
+        if (element.nKind == ELEM_CHAR && !element.bRepeat) {
+            strRun += static_cast<char>(element.nOperand);
+        } else {
+            endRun();
+        }
+        if (!bTaken)
+            continue;
+        CRegexFilter filter;
+        if (element.nKind == ELEM_CHAR) {
+            filter.strLiteral.assign(1, static_cast<char>(element.nOperand));
+            if (element.bRepeat && element.nMin > 1)
+                filter.strLiteral.assign(static_cast<std::size_t>(element.nMin), static_cast<char>(element.nOperand));
+        } else {
+            for (int c = 1; c < 256; ++c) {
+                const unsigned char b = static_cast<unsigned char>(c & 0x7f);
+                filter.aByte[c] = (element.pBits[b >> 3] >> (b & 7) & 1) != 0;
+            }
+            filter.nRun = element.bRepeat ? element.nMin : 1;
+        }
+        vFilters.push_back(filter);
+    }
+    endRun();
+}
+
+// The lines of the sample a filter leaves to search, weighed with what a byte-table scan costs
+// beside a memchr: the cheaper filter over text like the sample is taken.
+std::size_t FilterCost(const CRegexFilter& filter, const char* pSample, std::size_t nSample)
+{
+    std::size_t nFound = 0;
+    const char* const pEnd = pSample + nSample;
+    for (const char* p = RegexNextCandidate(filter, pSample, pEnd); p < pEnd;) {
+        ++nFound;
+        const void* pLineEnd = std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p));
+        p = pLineEnd == nullptr ? pEnd : RegexNextCandidate(filter, static_cast<const char*>(pLineEnd) + 1, pEnd);
+    }
+    const std::size_t nScan = filter.strLiteral.empty() ? nSample / 8 : 0;
+    return nFound * 64 + nScan;
+}
+
+const char* NextRunStart(const CRegexFilter& filter, const char* p, const char* pEnd)
+{
+    const auto* q = reinterpret_cast<const unsigned char*>(p);
+    const auto* const qEnd = reinterpret_cast<const unsigned char*>(pEnd);
+    if (filter.nRun <= 1) {
+        while (q + 4 <= qEnd && !(filter.aByte[q[0]] | filter.aByte[q[1]] | filter.aByte[q[2]] | filter.aByte[q[3]]))
+            q += 4;
+        while (q < qEnd && !filter.aByte[*q])
+            ++q;
+        return reinterpret_cast<const char*>(q);
+    }
+    // counted without a branch per byte: class bytes are often frequent and unpredictable
+    long nRun = 0;
+    for (; q < qEnd; ++q) {
+        nRun = (nRun + 1) * static_cast<long>(filter.aByte[*q]);
+        if (nRun == filter.nRun)
+            return reinterpret_cast<const char*>(q - nRun + 1);
+    }
+    return pEnd;
+}
+
+} // namespace
+
+const char* RegexNextCandidate(const CRegexFilter& filter, const char* p, const char* pEnd)
+{
+    if (p >= pEnd)
+        return pEnd;
+    if (filter.strLiteral.empty())
+        return filter.nRun == 0 ? p : NextRunStart(filter, p, pEnd);
+    const std::size_t nLength = filter.strLiteral.size();
+    const void* pFound = nLength == 1
+                             ? std::memchr(p, filter.strLiteral[0], static_cast<std::size_t>(pEnd - p))
+                             : memmem(p, static_cast<std::size_t>(pEnd - p), filter.strLiteral.data(), nLength);
+    return pFound != nullptr ? static_cast<const char*>(pFound) : pEnd;
+}
+
+CRegexFilter RegexMakeFilter(const unsigned char* pCode, const char* pSample, std::size_t nSample)
+{
+    CRegexFilter best; // no filter: every line is a candidate
+    CMatcher& matcher = Matcher();
+    static const char szEmpty[1] = {};
+    g_pLinesCode = nullptr;
+    if (pCode == nullptr || !matcher.Prepare(pCode, szEmpty))
+        return best;
+    std::vector<CRegexFilter> vFilters;
+    CollectFilters(matcher.Elements(), vFilters);
+    std::size_t nBestCost = SIZE_MAX;
+    for (const CRegexFilter& filter : vFilters) {
+        const std::size_t nCost = FilterCost(filter, pSample, nSample);
+        if (nCost < nBestCost) {
+            nBestCost = nCost;
+            best = filter;
+        }
+    }
+    return best;
 }
