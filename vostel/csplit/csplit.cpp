@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -43,16 +44,18 @@ private:
     bool BuildRepeat(std::size_t nIndex, CCsplitCut& cut, bool& bDone);
     CutResult MakeCut(const CCsplitCut& cut);
     CutResult MakeLineCut(const CCsplitCut& cut);
-    std::int64_t ScanForMatch(bool& bEnded);
-    bool CopyPiece(std::int64_t nCutLine, bool bSkip, bool& bEnded);
+    bool OpenPiece(CPieceOutput& piece, std::string& strName);
+    bool ClosePiece(CPieceOutput& piece, const std::string& strName);
+    const CRegexFilter& Filter();
 
     const CCsplitRequest& m_request;
     std::string m_strPrefix;
     std::vector<std::string> m_vArguments;
     CTextInput m_input;
-    CCsplitLine m_line;
     unsigned char m_aPattern[CSPLIT_PATTERN_BYTES] = {};
-    std::int64_t m_nCurrentLine = 1;
+    unsigned char m_aFilterPattern[CSPLIT_PATTERN_BYTES] = {};
+    CRegexFilter m_filter;
+    bool m_bFilterMade = false;
     int m_nNextPiece = 0;
 };
 
@@ -155,7 +158,7 @@ bool CCsplitRun::BuildRepeat(std::size_t nIndex, CCsplitCut& cut, bool& bDone)
     if (!BuildCut(strPrevious, cut))
         return false;
     if (!cut.bPattern)
-        cut.nTarget += m_nCurrentLine; // every n lines from here
+        cut.nTarget += m_input.CurrentLine(); // every n lines from here
     return true;
 }
 
@@ -173,12 +176,12 @@ bool CCsplitRun::ProcessArguments()
             ++nIndex;
             continue;
         }
-        const std::int64_t nLineBefore = m_nCurrentLine;
+        const std::int64_t nLineBefore = m_input.CurrentLine();
         const CutResult result = MakeCut(cut);
         if (result != CUT_GO_ON)
             return result == CUT_INPUT_ENDED;
         // A repeat that moved nothing would do exactly the same again; stop repeating it.
-        if (bRepeat && m_nCurrentLine == nLineBefore)
+        if (bRepeat && m_input.CurrentLine() == nLineBefore)
             m_vArguments[nIndex] = "{0}";
         if (!bRepeat)
             ++nIndex;
@@ -186,46 +189,23 @@ bool CCsplitRun::ProcessArguments()
     return true;
 }
 
-// Counts from the current line to the line the pattern matches. The input is left where the
-// scan stopped; the caller goes back.
-std::int64_t CCsplitRun::ScanForMatch(bool& bEnded)
+bool CCsplitRun::OpenPiece(CPieceOutput& piece, std::string& strName)
 {
-    std::int64_t nCount = m_nCurrentLine;
-    for (;; ++nCount) {
-        if (!m_input.ReadLine(m_line)) {
-            bEnded = true;
-            return nCount;
-        }
-        if (RegexSearch(m_line.szText, m_aPattern) != 0)
-            return nCount;
+    strName = FormatPieceName(m_strPrefix, m_request.nDigits, m_nNextPiece);
+    ++m_nNextPiece;
+    // a piece named like the input would destroy the text still to be read
+    if (strName.size() > CSPLIT_NAME_CHARS || m_input.IsSameFile(strName) || !piece.Create(strName)) {
+        ReportMessage(CSPLIT_MSG_CANT_CREATE);
+        return false;
     }
+    return true;
 }
 
-bool CCsplitRun::CopyPiece(std::int64_t nCutLine, bool bSkip, bool& bEnded)
+// A piece cut short (a full disk) is not left to pass for a whole one; an empty one is removed
+// and its number used again.
+bool CCsplitRun::ClosePiece(CPieceOutput& piece, const std::string& strName)
 {
-    CPieceOutput piece;
-    std::string strName;
-    if (!bSkip) {
-        strName = FormatPieceName(m_strPrefix, m_request.nDigits, m_nNextPiece);
-        ++m_nNextPiece;
-        // a piece named like the input would destroy the text still to be read
-        if (strName.size() > CSPLIT_NAME_CHARS || m_input.IsSameFile(strName) || !piece.Create(strName)) {
-            ReportMessage(CSPLIT_MSG_CANT_CREATE);
-            return false;
-        }
-    }
-    for (; m_nCurrentLine < nCutLine; ++m_nCurrentLine) {
-        if (!m_input.ReadLine(m_line)) {
-            bEnded = true;
-            break;
-        }
-        if (!bSkip)
-            piece.WriteLine(m_line);
-    }
-    if (bSkip)
-        return true;
     const std::uint64_t nBytes = piece.Close();
-    // A piece cut short (a full disk) is not left to pass for a whole one.
     if (piece.Failed()) {
         std::remove(strName.c_str());
         ReportMessage(CSPLIT_MSG_CANT_CREATE);
@@ -233,37 +213,72 @@ bool CCsplitRun::CopyPiece(std::int64_t nCutLine, bool bSkip, bool& bEnded)
     }
     if (nBytes == 0) {
         std::remove(strName.c_str());
-        --m_nNextPiece; // the next piece takes this number
+        --m_nNextPiece;
     }
     return true;
 }
 
-// A cut before a line number needs no scan ahead: the lines before it are copied at once (all
-// the rest when it lies behind), and a look past them tells whether the scan would have met the
-// end of the input, which ends the run.
+// A cut before a line number needs no search: the lines before it are copied at once (all the
+// rest when it lies behind), and a look past them tells whether a search would have met the end
+// of the input, which ends the run.
 CutResult CCsplitRun::MakeLineCut(const CCsplitCut& cut)
 {
-    const std::int64_t nCutLine = cut.nTarget < m_nCurrentLine ? INT64_MAX : cut.nTarget;
-    bool bEnded = false;
-    if (!CopyPiece(nCutLine, false, bEnded))
+    const std::int64_t nCurrent = m_input.CurrentLine();
+    const std::int64_t nLines = cut.nTarget < nCurrent ? INT64_MAX : cut.nTarget - nCurrent;
+    CPieceOutput piece;
+    std::string strName;
+    if (!OpenPiece(piece, strName))
+        return CUT_FAILED;
+    const bool bEnded = !m_input.CopyLines(nLines, &piece);
+    if (!ClosePiece(piece, strName))
         return CUT_FAILED;
     return bEnded || m_input.AtEnd() ? CUT_INPUT_ENDED : CUT_GO_ON;
 }
 
+// The filter for the expression in m_aPattern, made again only when the expression changed.
+const CRegexFilter& CCsplitRun::Filter()
+{
+    if (!m_bFilterMade || std::memcmp(m_aFilterPattern, m_aPattern, sizeof m_aPattern) != 0) {
+        const char* pSample = nullptr;
+        std::size_t nSample = 0;
+        m_input.Sample(pSample, nSample);
+        m_filter = RegexMakeFilter(m_aPattern, pSample, nSample);
+        std::memcpy(m_aFilterPattern, m_aPattern, sizeof m_aPattern);
+        m_bFilterMade = true;
+    }
+    return m_filter;
+}
+
+// One pass: the search copies the lines the cut is sure to come after as it goes, and the copy
+// goes on from there to the cut. A line on which the expression gives up ends the run, and the
+// piece begun for it is removed.
 CutResult CCsplitRun::MakeCut(const CCsplitCut& cut)
 {
     if (!cut.bPattern)
         return MakeLineCut(cut);
-    const std::uint64_t nRemembered = m_input.Tell();
-    bool bEnded = false;
-    const std::int64_t nCount = ScanForMatch(bEnded);
+    CPieceOutput piece;
+    std::string strName;
+    if (!cut.bSkip && !OpenPiece(piece, strName))
+        return CUT_FAILED;
+    CPieceOutput* pPiece = cut.bSkip ? nullptr : &piece;
+    const CRegexFilter& filter = Filter();
+    RegexBeginLines(m_aPattern);
+    const CScanResult scan = m_input.Scan(filter, cut.nOffset, pPiece);
+    if (scan.bGaveUp) {
+        if (pPiece != nullptr) {
+            piece.Close();
+            std::remove(strName.c_str());
+        }
+        ReportMessage(CSPLIT_MSG_TOO_COMPLEX + std::to_string(scan.nLine));
+        return CUT_FAILED;
+    }
     // Past the end the offset is not applied, so the rest of the input still goes into this piece.
-    std::int64_t nCutLine = bEnded ? nCount : nCount + cut.nOffset;
-    if (nCutLine < m_nCurrentLine)
-        nCutLine = nCount;
-    if (!m_input.Seek(nRemembered))
-        return CUT_INPUT_ENDED;
-    if (!CopyPiece(nCutLine, cut.bSkip, bEnded))
+    const std::int64_t nCurrent = m_input.CurrentLine();
+    std::int64_t nCutLine = scan.bEnded ? scan.nLine : scan.nLine + cut.nOffset;
+    if (nCutLine < nCurrent)
+        nCutLine = scan.nLine;
+    const bool bEnded = !m_input.CopyLines(nCutLine - nCurrent, pPiece);
+    if (pPiece != nullptr && !ClosePiece(piece, strName))
         return CUT_FAILED;
     return bEnded ? CUT_INPUT_ENDED : CUT_GO_ON;
 }

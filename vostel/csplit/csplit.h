@@ -23,6 +23,9 @@ constexpr const char* CSPLIT_MSG_CANT_OPEN = "Can't open input file";
 constexpr const char* CSPLIT_MSG_INVALID_TOKEN = "Invalid token specified";
 constexpr const char* CSPLIT_MSG_INVALID_FIRST = "Invalid first token specified";
 constexpr const char* CSPLIT_MSG_CANT_CREATE = "Can't create output file";
+// An expression with back-references that needs more work on a line than it is given: its answer
+// there is unknown, so no cut can be trusted. The line's number follows.
+constexpr const char* CSPLIT_MSG_TOO_COMPLEX = "Pattern too complex at line ";
 
 struct CCsplitRequest {
     std::string strFileName;  // may carry a directory; else the current directory
@@ -41,6 +44,7 @@ std::string FormatPieceName(const std::string& strPrefix, int nDigits, int nNumb
 // first non-digit), held to the 32-bit range; 0 for text that is not a number.
 std::int32_t ParseCsplitNumber(const char* pszText);
 
-// The whole run. Each failure is reported once and ends the run; pieces written so far stay.
+// The whole run. Each failure is reported once and ends the run; the pieces completed before it
+// stay, a piece cut short is removed.
 // True when the run reached its end without a message.
 bool RunCsplit(const CCsplitRequest& request);

@@ -1,200 +1,376 @@
-// Text-mode reading and writing for csplit (see csplit_io.h). The input is read in binary blocks
-// and translated here, so a remembered position is a plain byte offset that Seek can return to.
+// Text-mode reading and writing for csplit (see csplit_io.h). Positions are file offsets of the
+// raw bytes; a line is found from where it starts: up to its line feed (a CR before it is no
+// text) when that leaves at most 511 characters, else the next 511 characters.
 #include "vostel/csplit/csplit_io.h"
 
 #include "platform/regular_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr std::size_t INPUT_BLOCK = 64 * 1024;
-constexpr std::size_t OUTPUT_BLOCK = 64 * 1024;
-constexpr int CTRL_Z = 0x1a;
+constexpr std::size_t INPUT_BLOCK = 256 * 1024;
+constexpr std::size_t OUTPUT_BLOCK = 256 * 1024;
+constexpr std::size_t SAMPLE_BYTES = 64 * 1024;
+constexpr char CTRL_Z = 0x1a;
+constexpr std::uint64_t LINE_CHARS = CSPLIT_LINE_CHARS;
 
-// The characters the plain copy stops at: line feed, CR (maybe a CR LF) and Ctrl-Z.
-struct CStopTable {
-    bool aStop[256] = {};
-    constexpr CStopTable() : aStop()
-    {
-        aStop['\n'] = aStop['\r'] = aStop[CTRL_Z] = true;
+// Lines a physical line of nText characters is read as: one per 511, at least one.
+std::int64_t LinesOfText(std::uint64_t nText)
+{
+    return nText <= LINE_CHARS ? 1 : static_cast<std::int64_t>((nText + LINE_CHARS - 1) / LINE_CHARS);
+}
+
+bool WriteAll(int nFd, const char* pData, std::size_t nSize)
+{
+    while (nSize > 0) {
+        const ssize_t nDone = ::write(nFd, pData, nSize);
+        if (nDone < 0 && errno == EINTR)
+            continue;
+        if (nDone <= 0)
+            return false;
+        pData += nDone;
+        nSize -= static_cast<std::size_t>(nDone);
     }
-    constexpr bool operator[](unsigned char c) const { return aStop[c]; }
-};
-constexpr CStopTable STOP_CHARACTER;
+    return true;
+}
 
 } // namespace
 
+CPieceOutput::~CPieceOutput()
+{
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+}
+
+bool CPieceOutput::Create(const std::string& strPath)
+{
+    m_nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    m_nBytes = 0;
+    m_nFill = 0;
+    m_bFailed = false;
+    m_vBuffer.resize(OUTPUT_BLOCK);
+    return m_nFd >= 0;
+}
+
+void CPieceOutput::Flush()
+{
+    if (m_nFill > 0 && !m_bFailed && !WriteAll(m_nFd, m_vBuffer.data(), m_nFill))
+        m_bFailed = true;
+    m_nFill = 0;
+}
+
+void CPieceOutput::Append(const char* pData, std::size_t nSize)
+{
+    m_nBytes += nSize;
+    if (m_nFill + nSize > m_vBuffer.size()) {
+        Flush();
+        if (nSize >= m_vBuffer.size()) { // a large run goes straight from the input's block
+            if (!m_bFailed && !WriteAll(m_nFd, pData, nSize))
+                m_bFailed = true;
+            return;
+        }
+    }
+    std::memcpy(m_vBuffer.data() + m_nFill, pData, nSize);
+    m_nFill += nSize;
+}
+
+// A range of whole lines never starts between a CR and its line feed, so the CR of a CR LF is
+// always inside it.
+void CPieceOutput::WriteText(const char* pText, std::size_t nSize)
+{
+    const char* const pEnd = pText + nSize;
+    const char* pRun = pText;
+    for (const char* p = pText; p < pEnd;) {
+        const char* pLf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p)));
+        if (pLf == nullptr)
+            break;
+        if (pLf == pText || pLf[-1] != '\r') {
+            Append(pRun, static_cast<std::size_t>(pLf - pRun));
+            Append("\r\n", 2);
+            pRun = pLf + 1;
+        }
+        p = pLf + 1;
+    }
+    Append(pRun, static_cast<std::size_t>(pEnd - pRun));
+}
+
+std::uint64_t CPieceOutput::Close()
+{
+    if (m_nFd >= 0) {
+        Flush();
+        if (::close(m_nFd) != 0)
+            m_bFailed = true;
+        m_nFd = -1;
+    }
+    return m_nBytes;
+}
+
+CTextInput::CTextInput() = default;
+
+CTextInput::~CTextInput()
+{
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+}
+
 bool CTextInput::Open(const std::string& strPath)
 {
-    const int fd = platform::OpenRegularFile(strPath);
-    m_file.reset(fd >= 0 ? fdopen(fd, "rb") : nullptr);
+    m_nFd = platform::OpenRegularFile(strPath);
     struct stat status {};
-    if (!m_file || fstat(fileno(m_file.get()), &status) != 0) {
-        if (!m_file && fd >= 0)
-            close(fd);
-        m_file.reset();
+    if (m_nFd < 0 || ::fstat(m_nFd, &status) != 0)
         return false;
-    }
+    ::posix_fadvise(m_nFd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_nDevice = status.st_dev;
     m_nInode = status.st_ino;
-    m_vBuffer.resize(INPUT_BLOCK);
-    m_nPos = m_nFill = 0;
-    m_nBufferOffset = 0;
+    m_vBuffer.resize(INPUT_BLOCK + 1);
     return true;
 }
 
 bool CTextInput::IsSameFile(const std::string& strPath) const
 {
     struct stat status {};
-    return stat(strPath.c_str(), &status) == 0 && status.st_dev == m_nDevice &&
+    return ::stat(strPath.c_str(), &status) == 0 && status.st_dev == m_nDevice &&
            status.st_ino == m_nInode;
 }
 
-// At least nBytes unread bytes in the buffer, unless the file ends first.
-bool CTextInput::EnsureAvailable(std::size_t nBytes)
+// Keeps the bytes from nKeepFrom on and reads more after them. False when nothing more came.
+bool CTextInput::Refill(std::uint64_t nKeepFrom)
 {
-    if (m_nFill - m_nPos >= nBytes)
-        return true;
-    const std::size_t nKept = m_nFill - m_nPos;
-    std::memmove(m_vBuffer.data(), m_vBuffer.data() + m_nPos, nKept);
-    m_nBufferOffset += m_nPos;
-    m_nPos = 0;
-    m_nFill = nKept;
-    m_nFill += std::fread(m_vBuffer.data() + nKept, 1, m_vBuffer.size() - nKept, m_file.get());
-    return m_nFill >= nBytes;
-}
-
-// The next character in text mode, or -1 at the end. A Ctrl-Z is left unread, so it ends the
-// input again after a Seek to before it.
-int CTextInput::NextCharacter()
-{
-    if (!EnsureAvailable(1))
-        return -1;
-    const int c = static_cast<unsigned char>(m_vBuffer[m_nPos]);
-    if (c == CTRL_Z)
-        return -1;
-    if (c == '\r' && EnsureAvailable(2) && m_vBuffer[m_nPos + 1] == '\n') {
-        m_nPos += 2;
-        return '\n';
+    const std::size_t nDrop = static_cast<std::size_t>(nKeepFrom - m_nBase);
+    std::memmove(m_vBuffer.data(), m_vBuffer.data() + nDrop, m_nFill - nDrop);
+    m_nBase = nKeepFrom;
+    m_nFill -= nDrop;
+    if (m_bEnd || m_nFill >= INPUT_BLOCK)
+        return false;
+    ssize_t nRead = 0;
+    do
+        nRead = ::pread(m_nFd, m_vBuffer.data() + m_nFill, INPUT_BLOCK - m_nFill,
+                        static_cast<off_t>(m_nBase + m_nFill));
+    while (nRead < 0 && errno == EINTR);
+    if (nRead <= 0) { // a read error ends the text, as it does for the C library's reads
+        m_bEnd = true;
+        return false;
     }
-    ++m_nPos;
-    return c;
-}
-
-// A line of exactly 511 characters keeps its own line end rather than making an empty line.
-void CTextInput::ConsumeLineEnd(CCsplitLine& line)
-{
-    if (!EnsureAvailable(1))
-        return;
-    if (m_vBuffer[m_nPos] == '\n') {
-        ++m_nPos;
-        line.bNewline = true;
-    } else if (m_vBuffer[m_nPos] == '\r' && EnsureAvailable(2) && m_vBuffer[m_nPos + 1] == '\n') {
-        m_nPos += 2;
-        line.bNewline = true;
+    char* pNew = m_vBuffer.data() + m_nFill;
+    if (const void* pCtrlZ = std::memchr(pNew, CTRL_Z, static_cast<std::size_t>(nRead))) {
+        nRead = static_cast<const char*>(pCtrlZ) - pNew;
+        m_bEnd = true;
     }
+    m_nFill += static_cast<std::size_t>(nRead);
+    return true;
 }
 
-// Copies plain characters straight from the buffer until a line feed, CR, Ctrl-Z, the line's
-// limit or the end of the buffer; the character loop below handles whatever stopped it.
-void CTextInput::CopyPlainCharacters(CCsplitLine& line)
+// The copy position fell out of the window during a search: read from it again.
+void CTextInput::Reposition()
 {
-    const char* p = m_vBuffer.data() + m_nPos;
-    std::size_t nAvailable = m_nFill - m_nPos;
-    std::size_t nRoom = static_cast<std::size_t>(CSPLIT_LINE_CHARS - line.nLength);
-    const std::size_t nLimit = nAvailable < nRoom ? nAvailable : nRoom;
-    std::size_t n = 0;
-    while (n < nLimit && !STOP_CHARACTER[static_cast<unsigned char>(p[n])])
-        ++n;
-    std::memcpy(line.szText + line.nLength, p, n);
-    line.nLength += static_cast<int>(n);
-    m_nPos += n;
+    m_nBase = m_nCopyAt;
+    m_nFill = 0;
+    m_bEnd = false;
+    m_bCopyBehind = false;
 }
 
-bool CTextInput::ReadLine(CCsplitLine& line)
+// The line that starts at nAt: where its text ends and where the next line starts.
+CTextInput::ChunkState CTextInput::ChunkAt(std::uint64_t nAt, std::uint64_t& nTextEnd, std::uint64_t& nNext) const
 {
-    line.nLength = 0;
-    line.bNewline = false;
-    for (;;) {
-        CopyPlainCharacters(line);
-        if (line.nLength == CSPLIT_LINE_CHARS) {
-            ConsumeLineEnd(line);
-            break;
-        }
-        const int c = NextCharacter();
-        if (c < 0)
-            break;
-        if (c == '\n') {
-            line.bNewline = true;
-            break;
-        }
-        line.szText[line.nLength++] = static_cast<char>(c);
-        if (line.nLength == CSPLIT_LINE_CHARS) {
-            ConsumeLineEnd(line);
-            break;
+    const std::uint64_t nAvailable = WindowEnd() - nAt;
+    if (nAvailable == 0)
+        return m_bEnd ? CHUNK_END : CHUNK_NEED_DATA;
+    const char* p = m_vBuffer.data() + (nAt - m_nBase);
+    const std::size_t nLook = static_cast<std::size_t>(std::min<std::uint64_t>(nAvailable, LINE_CHARS + 2));
+    if (const char* pLf = static_cast<const char*>(std::memchr(p, '\n', nLook))) {
+        const std::uint64_t nText = static_cast<std::uint64_t>(pLf - p) - (pLf > p && pLf[-1] == '\r' ? 1 : 0);
+        if (nText <= LINE_CHARS) {
+            nTextEnd = nAt + nText;
+            nNext = nAt + static_cast<std::uint64_t>(pLf - p) + 1;
+            return CHUNK_OK;
         }
     }
-    line.szText[line.nLength] = '\0';
-    return line.nLength > 0 || line.bNewline;
+    // 511 characters, unless the text ends sooner; a CR LF right after them was seen above
+    if (nAvailable < LINE_CHARS + 2 && !m_bEnd)
+        return CHUNK_NEED_DATA;
+    nTextEnd = nNext = nAt + std::min<std::uint64_t>(nAvailable, LINE_CHARS);
+    return CHUNK_OK;
+}
+
+// Lines from nFrom (where a line starts) up to nTo, which follows a line feed.
+std::int64_t CTextInput::CountLines(std::uint64_t nFrom, std::uint64_t nTo) const
+{
+    const char* p = m_vBuffer.data() + (nFrom - m_nBase);
+    const char* const pEnd = m_vBuffer.data() + (nTo - m_nBase);
+    std::int64_t nLines = 0;
+    while (p < pEnd) {
+        const char* pLf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p)));
+        if (pLf == nullptr)
+            break;
+        const std::uint64_t nGap = static_cast<std::uint64_t>(pLf - p);
+        nLines += nGap <= LINE_CHARS ? 1 : LinesOfText(nGap - (pLf[-1] == '\r' ? 1 : 0));
+        p = pLf + 1;
+    }
+    return nLines;
+}
+
+// Moves the copy position to nTo, where line nLine starts, writing what it passes.
+void CTextInput::CopyBytes(std::uint64_t nTo, std::int64_t nLine, CPieceOutput* pPiece)
+{
+    if (pPiece != nullptr && nTo > m_nCopyAt)
+        pPiece->WriteText(At(m_nCopyAt), static_cast<std::size_t>(nTo - m_nCopyAt));
+    m_nCopyAt = nTo;
+    m_nCopyLine = nLine;
+}
+
+bool CTextInput::CopyLines(std::int64_t nLines, CPieceOutput* pPiece)
+{
+    if (m_bCopyBehind)
+        Reposition();
+    std::uint64_t nAt = m_nCopyAt;
+    std::int64_t nLine = m_nCopyLine;
+    const std::int64_t nLast = nLines > INT64_MAX - nLine ? INT64_MAX : nLine + nLines;
+    while (nLine < nLast) {
+        std::uint64_t nTextEnd = 0;
+        std::uint64_t nNext = 0;
+        const ChunkState state = ChunkAt(nAt, nTextEnd, nNext);
+        if (state == CHUNK_END) {
+            CopyBytes(nAt, nLine, pPiece);
+            return false;
+        }
+        if (state == CHUNK_NEED_DATA) {
+            CopyBytes(nAt, nLine, pPiece);
+            if (!Refill(m_nCopyAt) && !m_bEnd)
+                return false;
+            continue;
+        }
+        nAt = nNext;
+        ++nLine;
+    }
+    CopyBytes(nAt, nLine, pPiece);
+    return true;
 }
 
 bool CTextInput::AtEnd()
 {
-    return !EnsureAvailable(1) || m_vBuffer[m_nPos] == CTRL_Z;
-}
-
-bool CTextInput::Seek(std::uint64_t nOffset)
-{
-    if (nOffset >= m_nBufferOffset && nOffset <= m_nBufferOffset + m_nFill) {
-        m_nPos = static_cast<std::size_t>(nOffset - m_nBufferOffset);
-        return true;
+    if (m_bCopyBehind)
+        Reposition();
+    std::uint64_t nTextEnd = 0;
+    std::uint64_t nNext = 0;
+    ChunkState state;
+    while ((state = ChunkAt(m_nCopyAt, nTextEnd, nNext)) == CHUNK_NEED_DATA) {
+        if (!Refill(m_nCopyAt) && !m_bEnd)
+            return true; // a line longer than the window cannot be: a guard against a loop
     }
-    if (fseeko(m_file.get(), static_cast<off_t>(nOffset), SEEK_SET) != 0)
-        return false;
-    m_nBufferOffset = nOffset;
-    m_nPos = m_nFill = 0;
-    return true;
+    return state == CHUNK_END;
 }
 
-bool CPieceOutput::Create(const std::string& strPath)
+void CTextInput::Sample(const char*& pText, std::size_t& nSize)
 {
-    m_file.reset(std::fopen(strPath.c_str(), "wb"));
-    m_nBytes = 0;
-    m_bFailed = false;
-    m_vBuffer.clear();
-    m_vBuffer.reserve(OUTPUT_BLOCK);
-    return static_cast<bool>(m_file);
+    if (m_bCopyBehind)
+        Reposition();
+    if (WindowEnd() - m_nCopyAt < SAMPLE_BYTES)
+        Refill(m_nCopyAt);
+    pText = At(m_nCopyAt);
+    nSize = static_cast<std::size_t>(std::min<std::uint64_t>(WindowEnd() - m_nCopyAt, SAMPLE_BYTES));
 }
 
-void CPieceOutput::Flush()
+// Before the window moves on: the lines the cut is sure to come after are copied, then the
+// window keeps what is still to copy and to search. When what is to copy fills the window (a
+// large negative offset), the window moves on all the same and the copy reads it again.
+bool CTextInput::MakeRoom(std::uint64_t nScanAt, std::int64_t nScanLine, std::int64_t nOffset,
+                          CPieceOutput* pPiece)
 {
-    if (!m_vBuffer.empty() &&
-        std::fwrite(m_vBuffer.data(), 1, m_vBuffer.size(), m_file.get()) != m_vBuffer.size())
-        m_bFailed = true;
-    m_vBuffer.clear();
-}
-
-void CPieceOutput::WriteLine(const CCsplitLine& line)
-{
-    if (m_vBuffer.size() + CSPLIT_LINE_CHARS + 2 > OUTPUT_BLOCK)
-        Flush();
-    m_vBuffer.insert(m_vBuffer.end(), line.szText, line.szText + line.nLength);
-    if (line.bNewline) {
-        m_vBuffer.push_back('\r');
-        m_vBuffer.push_back('\n');
+    if (!m_bCopyBehind) {
+        if (nOffset >= 0)
+            CopyBytes(nScanAt, nScanLine, pPiece);
+        else if (nScanLine + nOffset > m_nCopyLine)
+            CopyLines(nScanLine + nOffset - m_nCopyLine, pPiece);
+        const std::uint64_t nFreed = (std::min(m_nCopyAt, nScanAt) - m_nBase) + (INPUT_BLOCK - m_nFill);
+        if (nFreed < INPUT_BLOCK / 2 && nScanAt > m_nCopyAt)
+            m_bCopyBehind = true;
     }
-    m_nBytes += static_cast<std::uint64_t>(line.nLength) + (line.bNewline ? 2 : 0);
+    return Refill(m_bCopyBehind ? nScanAt : std::min(m_nCopyAt, nScanAt));
 }
 
-std::uint64_t CPieceOutput::Close()
+CScanResult CTextInput::Scan(const CRegexFilter& filter, std::int64_t nOffset, CPieceOutput* pPiece)
 {
-    if (m_file) {
-        Flush();
-        if (std::fclose(m_file.release()) != 0)
-            m_bFailed = true;
+    if (m_bCopyBehind)
+        Reposition();
+    CScanResult result;
+    std::uint64_t nAt = m_nCopyAt;
+    std::int64_t nLine = m_nCopyLine;
+    for (;;) {
+        const char* pFrom = At(nAt);
+        const char* pWindowEnd = At(WindowEnd());
+        const char* pCandidate = RegexNextCandidate(filter, pFrom, pWindowEnd);
+        if (pCandidate == pWindowEnd) {
+            // no match starts before the window's end: pass over its whole lines
+            if (const char* pLf = static_cast<const char*>(memrchr(pFrom, '\n', static_cast<std::size_t>(pWindowEnd - pFrom)))) {
+                const std::uint64_t nTo = nAt + static_cast<std::uint64_t>(pLf + 1 - pFrom);
+                nLine += CountLines(nAt, nTo);
+                nAt = nTo;
+            }
+            std::uint64_t nTextEnd = 0;
+            std::uint64_t nNext = 0;
+            ChunkState state;
+            while ((state = ChunkAt(nAt, nTextEnd, nNext)) == CHUNK_OK && (nNext < WindowEnd() || m_bEnd)) {
+                nAt = nNext;
+                ++nLine;
+            }
+            if (state == CHUNK_END || (m_bEnd && nAt == WindowEnd())) {
+                result.nLine = nLine;
+                result.bEnded = true;
+                return result;
+            }
+            if (!MakeRoom(nAt, nLine, nOffset, pPiece) && !m_bEnd)
+                break; // no room and no end: cannot be, but never loop on it
+            continue;
+        }
+        // the lines before the candidate's cannot match
+        const std::uint64_t nCandidate = nAt + static_cast<std::uint64_t>(pCandidate - pFrom);
+        if (const char* pLf = static_cast<const char*>(memrchr(pFrom, '\n', static_cast<std::size_t>(pCandidate - pFrom)))) {
+            const std::uint64_t nTo = nAt + static_cast<std::uint64_t>(pLf + 1 - pFrom);
+            nLine += CountLines(nAt, nTo);
+            nAt = nTo;
+        }
+        std::uint64_t nTextEnd = 0;
+        std::uint64_t nNext = 0;
+        ChunkState state;
+        while ((state = ChunkAt(nAt, nTextEnd, nNext)) == CHUNK_OK && nNext <= nCandidate) {
+            nAt = nNext;
+            ++nLine;
+        }
+        if (state == CHUNK_NEED_DATA) {
+            if (!MakeRoom(nAt, nLine, nOffset, pPiece) && !m_bEnd)
+                break; // no room and no end: cannot be, but never loop on it
+            continue;
+        }
+        if (state == CHUNK_END) { // cannot be: the candidate lies in the window
+            result.nLine = nLine;
+            result.bEnded = true;
+            return result;
+        }
+        // a match holds its filtered part in its text; without a filter every line is searched
+        const bool bFiltered = !filter.strLiteral.empty() || filter.nRun > 0;
+        if (nCandidate < nTextEnd || !bFiltered) {
+            // the line as the matcher sees it: ended by a zero put in place for the search
+            char* pEnd = At(nTextEnd);
+            const char cSaved = *pEnd;
+            *pEnd = '\0';
+            const int nMatch = RegexSearchLine(At(nAt));
+            *pEnd = cSaved;
+            if (RegexGaveUp || nMatch == 1) {
+                result.nLine = nLine;
+                result.bGaveUp = RegexGaveUp;
+                return result;
+            }
+        }
+        nAt = nNext;
+        ++nLine;
     }
-    return m_nBytes;
+    result.nLine = nLine;
+    result.bEnded = true;
+    return result;
 }

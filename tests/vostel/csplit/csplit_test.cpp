@@ -3,6 +3,7 @@
 #include "vostel/csplit/csplit.h"
 
 #include "common/report.h"
+#include "vostel/regex/regex.h"
 #include "tests/support/core_fixture.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,119 @@ TEST_F(CsplitTest, TextModeTable)
         }
         EXPECT_EQ(Pieces(), names) << c.pszName;
     }
+}
+
+// The lines as the text-mode read gives them, the slow way: CR LF is a line feed, Ctrl-Z ends the
+// text, a line holds at most 511 characters and one of exactly 511 keeps its line feed.
+struct CModelLine {
+    std::string strText;
+    bool bNewline = false;
+};
+
+std::vector<CModelLine> ModelLines(const std::string& raw)
+{
+    std::string text;
+    for (std::size_t i = 0; i < raw.size() && raw[i] != 0x1a; ++i) {
+        if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n'))
+            text += raw[i];
+    }
+    std::vector<CModelLine> lines;
+    for (std::size_t n = 0; n < text.size();) {
+        CModelLine line;
+        while (n < text.size() && text[n] != '\n' && line.strText.size() < 511)
+            line.strText += text[n++];
+        if (n < text.size() && text[n] == '\n') {
+            line.bNewline = true;
+            ++n;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// What /re/offset then the rest give: the lines before the cut, the lines from it.
+std::vector<std::string> ModelPatternCut(const std::string& raw, const std::string& strPattern, int nOffset)
+{
+    const std::vector<CModelLine> lines = ModelLines(raw);
+    unsigned char aCode[CSPLIT_PATTERN_BYTES] = {};
+    const std::string strText = strPattern + "/";
+    EXPECT_NE(RegexCompile(strText.c_str(), aCode, aCode + sizeof aCode, '/'), nullptr);
+    std::size_t nMatch = 0;
+    while (nMatch < lines.size() && RegexSearch(lines[nMatch].strText.c_str(), aCode) == 0)
+        ++nMatch;
+    std::size_t nCut = nMatch;
+    if (nMatch < lines.size() && static_cast<long>(nMatch) + nOffset >= 0)
+        nCut = nMatch + static_cast<std::size_t>(nOffset);
+    std::vector<std::string> pieces(2);
+    for (std::size_t n = 0; n < lines.size(); ++n)
+        pieces[n < nCut ? 0 : 1] += lines[n].strText + (lines[n].bNewline ? "\r\n" : "");
+    return pieces;
+}
+
+struct CBlockCase {
+    const char* pszName;
+    std::string strInput;
+    const char* pszPattern;
+    int nOffset;
+};
+
+// The input is read in large blocks and searched a block at a time: a match that two reads split,
+// a candidate at the very last byte, lines longer than a block (whose 511-character pieces a
+// match must not cross) and offsets that reach back across a read give what the line-by-line
+// rules give.
+TEST_F(CsplitTest, BlockEdgesCutAsLineByLine)
+{
+    std::string strFiller;
+    for (int n = 0; strFiller.size() < (1u << 20) + 5000; ++n)
+        strFiller += "line " + std::to_string(n) + (n % 3 ? "\r\n" : "\n");
+    std::vector<CBlockCase> cases;
+    for (std::size_t nEdge = 1u << 16; nEdge <= (1u << 20); nEdge <<= 1) {
+        for (std::size_t nBefore : {1u, 2u, 4u}) {
+            std::string strInput = strFiller.substr(0, nEdge - nBefore) + "MARKER\r\n" + strFiller;
+            cases.push_back({"match across a read", strInput, "MARKER", 0});
+            cases.push_back({"class across a read", strInput, "[K-M][A-R]*E[R-S]$", -3});
+            cases.push_back({"back-reference across a read", strInput, "\\(AR\\)K", 2});
+        }
+    }
+    cases.push_back({"candidate at the last byte", strFiller + "xyzQ", "Q", 0});
+    cases.push_back({"candidate at the last byte after CR", strFiller + "xyz\rQ", "z.Q$", 0});
+    const std::string strLong(700000, 'w');
+    cases.push_back({"match inside a long line", strFiller.substr(0, 9000) + strLong.substr(0, 300000) + "abc" + strLong + "\n", "wabcw", 0});
+    cases.push_back({"match across a 511 piece of a long line", strLong.substr(0, 510) + "abc" + strLong + "\n", "wabcw", 0});
+    cases.push_back({"no match in a long line", strLong + "\r\n" + strFiller, "v", 0});
+    cases.push_back({"long line then a match", strLong + "\r\nxx\r\nvv\r\n", "^v*$", -1});
+    cases.push_back({"far offset back", strFiller + "MARKER\n" + strFiller, "MARKER", -20000});
+    cases.push_back({"far offset on", strFiller + "MARKER\n" + strFiller, "MARKER", 30000});
+    cases.push_back({"Ctrl-Z after a block", strFiller + "\x1a" + "MARKER\n", "MARKER", 0});
+    for (const CBlockCase& c : cases) {
+        for (const std::string& strName : Pieces())
+            fs::remove(m_dir / strName);
+        WriteFile("in.txt", c.strInput);
+        const std::string strOffset = c.nOffset == 0 ? "" : (c.nOffset > 0 ? "+" : "") + std::to_string(c.nOffset);
+        EXPECT_TRUE(Run(std::string("/") + c.pszPattern + "/" + strOffset)) << c.pszName;
+        const std::vector<std::string> expected = ModelPatternCut(c.strInput, c.pszPattern, c.nOffset);
+        std::vector<std::string> pieces;
+        for (const std::string& strPiece : expected) {
+            if (!strPiece.empty())
+                pieces.push_back(strPiece);
+        }
+        ASSERT_EQ(Pieces().size(), pieces.size()) << c.pszName;
+        for (std::size_t n = 0; n < pieces.size(); ++n)
+            EXPECT_TRUE(ReadFile(FormatPieceName("xx", 2, static_cast<int>(n))) == pieces[n]) << c.pszName << " piece " << n;
+    }
+}
+
+// A back-reference that needs more than its budget on a line has no answer there: the run says
+// so and stops, and the piece it had begun is not left behind; the pieces before it stay.
+TEST_F(CsplitTest, ExpressionThatGivesUpEndsTheRun)
+{
+    // the line holds "bb", so it is searched; before the match at its end the budget runs out
+    std::string strText = "one\ntwo\nthree\n" + std::string(505, 'a') + "bcbb\nfour\n";
+    WriteFile("in.txt", strText);
+    EXPECT_FALSE(Run("3 /\\(a*\\)a*a*a*a*a*\\1bb/ 6"));
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"Pattern too complex at line 4"});
+    EXPECT_EQ(Pieces(), (std::set<std::string>{"xx00"}));
+    EXPECT_EQ(ReadFile("xx00"), "one\r\ntwo\r\n");
 }
 
 TEST(CsplitFields, ChecksInOrder)
