@@ -47,3 +47,20 @@ for name in text random; do
   cmp -s "$work/$name.ours.out" "$in" && note=""
   report "uncompress $name" "$ours" "$peer" "$note"
 done
+
+# Whole runs: calbrin starts, its dialog is answered from a script, it compresses into a named
+# output and ends; the peer writes the same 16-bit stream to standard output.
+. "$(dirname "$0")/../lib.sh"
+calbrin=$build/bin/calbrin
+[ -x "$calbrin" ] || cmake --build "$build" --target calbrin -j8 >/dev/null
+export CORVANE_TRANSCRIPT=/dev/null CORVANE_WINDIR="$work/windows"
+printf 'dialog 110\nradio 1007\nset 121 text\nset 122 whole.ours.Z\nclick 1\n' > "$work/compress.script"
+cd "$work"
+compress_ours() { CORVANE_SCRIPT="$work/compress.script" $RUN "$calbrin"; }
+compress_peer() { $RUN compress -f -b 16 -c text > whole.peer.Z; }
+RUN=
+bench_compare "compress -b 16, 64 MiB text, whole runs" 5 compress_ours compress_peer \
+  'rm -f whole.ours.Z whole.peer.Z'
+rm -f whole.ours.Z
+compress_ours
+cmp -s whole.ours.Z text.ours.Z || echo "compress (whole run): output differs from the core run's"
