@@ -14,13 +14,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t LINE_BYTES = 45;
 // The decoder's input is read in pieces of this size: small enough that the kernel copies into a
 // buffer still in cache, which measured faster than pieces of a megabyte.
 constexpr std::size_t READ_BUFFER_SIZE = 64 * 1024;
-constexpr std::size_t READ_LINES = 23000;          // about 1 MiB of input per read
+// Input pieces and their encoded text stay in the processor's cache: 64 KiB of input per read.
+constexpr std::size_t READ_LINES = 1456;
 constexpr std::size_t LINE_CHARS = 61;
 constexpr std::size_t HEADER_CAPACITY = 512;
 constexpr std::size_t DATA_CAPACITY = 62;
@@ -65,9 +70,65 @@ inline char* EncodeGroup(unsigned b1, unsigned b2, unsigned b3, char* pOut)
     return pOut + 4;
 }
 
+// A full line (45 bytes, 61 characters) and its reverse, sixteen characters at a time where the
+// processor has byte shuffles; the scalar code above gives the same characters and bytes.
+#if defined(__x86_64__)
+__attribute__((target("ssse3"))) inline __m128i EncodeTwelve(__m128i in)
+{
+    // Each 3 bytes s0 s1 s2 become the 16-bit pairs s0:s1 and s1:s2, from which the four 6-bit
+    // values are cut by multiplies that shift each one into its own byte.
+    in = _mm_shuffle_epi8(in, _mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10));
+    __m128i ac = _mm_mulhi_epu16(_mm_and_si128(in, _mm_set1_epi32(0x0fc0fc00)), _mm_set1_epi32(0x04000040));
+    __m128i bd = _mm_mullo_epi16(_mm_and_si128(in, _mm_set1_epi32(0x003f03f0)), _mm_set1_epi32(0x01000010));
+    return _mm_add_epi8(_mm_or_si128(ac, bd), _mm_set1_epi8(' '));
+}
+
+__attribute__((target("ssse3"))) void EncodeFullLineWide(const unsigned char* pData, char* pOut)
+{
+    const auto* pIn = reinterpret_cast<const __m128i_u*>(pData);
+    auto* pChars = reinterpret_cast<__m128i_u*>(pOut);
+    _mm_storeu_si128(pChars, EncodeTwelve(_mm_loadu_si128(pIn)));
+    _mm_storeu_si128(reinterpret_cast<__m128i_u*>(pOut + 16), EncodeTwelve(_mm_loadu_si128(reinterpret_cast<const __m128i_u*>(pData + 12))));
+    _mm_storeu_si128(reinterpret_cast<__m128i_u*>(pOut + 32), EncodeTwelve(_mm_loadu_si128(reinterpret_cast<const __m128i_u*>(pData + 24))));
+    // The last 12 bytes (33 to 44) from a load that ends with the line; their first group was
+    // already written and is written again the same.
+    __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(pData + 29));
+    tail = _mm_srli_si128(tail, 4);
+    _mm_storeu_si128(reinterpret_cast<__m128i_u*>(pOut + 44), EncodeTwelve(tail));
+}
+
+__attribute__((target("ssse3"))) inline __m128i DecodeSixteen(__m128i chars)
+{
+    __m128i values = _mm_and_si128(_mm_sub_epi8(chars, _mm_set1_epi8(' ')), _mm_set1_epi8(077));
+    __m128i pairs = _mm_maddubs_epi16(values, _mm_set1_epi32(0x01400140));
+    __m128i words = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
+    return _mm_shuffle_epi8(words, _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+}
+
+// Writes 45 bytes and up to 4 bytes after them.
+__attribute__((target("ssse3"))) void DecodeFullLineWide(const char* pChars, unsigned char* pOut)
+{
+    for (int i = 0; i < 3; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i_u*>(pOut + 12 * i),
+                         DecodeSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i_u*>(pChars + 16 * i))));
+    // Characters 44 to 59 give bytes 33 to 44, the first three of them again.
+    _mm_storeu_si128(reinterpret_cast<__m128i_u*>(pOut + 33),
+                     DecodeSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i_u*>(pChars + 44))));
+}
+
+const bool HAVE_SHUFFLES = __builtin_cpu_supports("ssse3");
+#endif
+
 // Writes the count character and four characters per started group; returns the end.
 char* EncodeLineInto(const unsigned char* pData, std::size_t nSize, char* pOut)
 {
+#if defined(__x86_64__)
+    if (nSize == LINE_BYTES && HAVE_SHUFFLES) {
+        *pOut = EncodeSix(LINE_BYTES);
+        EncodeFullLineWide(pData, pOut + 1);
+        return pOut + LINE_CHARS;
+    }
+#endif
     *pOut++ = EncodeSix(static_cast<unsigned>(nSize));
     std::size_t nWhole = nSize - nSize % 3;
     for (std::size_t i = 0; i < nWhole; i += 3)
@@ -175,6 +236,20 @@ inline void DecodeGroups(const char* pIn, std::size_t nGroups, unsigned char* pO
     }
 }
 
+// The 45 bytes of a full line's 60 characters; up to LINE_SLACK bytes after them are overwritten.
+constexpr std::size_t LINE_SLACK = 4;
+
+void DecodeFullLine(const char* pChars, unsigned char* pOut)
+{
+#if defined(__x86_64__)
+    if (HAVE_SHUFFLES) {
+        DecodeFullLineWide(pChars, pOut);
+        return;
+    }
+#endif
+    DecodeGroups(pChars, LINE_BYTES / 3, pOut);
+}
+
 // The next data line, blank-filled to DATA_CAPACITY characters: straight from the input's buffer
 // when it lies whole there and is long enough, else copied into line. Null at the end of the input.
 const char* NextDataLine(calbrin::CTextInput& file, char* line)
@@ -197,8 +272,9 @@ const char* NextDataLine(calbrin::CTextInput& file, char* line)
 void DecodeData(calbrin::CTextInput& file, calbrin::COutputFile& output)
 {
     char lineBuffer[DATA_CAPACITY];
-    // Decoded bytes are gathered and handed to the output in large pieces.
-    std::vector<unsigned char> bytes(64 * 1024);
+    // Decoded bytes are gathered and handed to the output in pieces large enough to be written
+    // without another copy.
+    std::vector<unsigned char> bytes(128 * 1024);
     std::size_t nUsed = 0;
     for (;;) {
         const char* line = NextDataLine(file, lineBuffer);
@@ -212,13 +288,13 @@ void DecodeData(calbrin::CTextInput& file, calbrin::COutputFile& output)
             ReportMessage(NONSTANDARD_WARNING);
             break;
         }
-        if (nUsed + LINE_BYTES + 3 > bytes.size()) {
+        if (nUsed + LINE_BYTES + LINE_SLACK > bytes.size()) {
             output.Write(reinterpret_cast<const char*>(bytes.data()), nUsed);
             nUsed = 0;
         }
         // Full lines, nearly all of them, decode with a loop of fixed length.
         if (nCount == LINE_BYTES)
-            DecodeGroups(line + 1, LINE_BYTES / 3, bytes.data() + nUsed);
+            DecodeFullLine(line + 1, bytes.data() + nUsed);
         else
             DecodeGroups(line + 1, (nCount + 2) / 3, bytes.data() + nUsed);
         nUsed += nCount;

@@ -48,6 +48,32 @@ TEST(UuencodeLine, Groups)
             << c.strBytes;
 }
 
+// The line rule bit by bit, for lines of every length: each 6-bit value taken from the bytes in
+// order, most significant bit first, padded with zero bits to whole groups.
+std::string LineByBits(const std::string& bytes)
+{
+    std::string line(1, static_cast<char>(' ' + bytes.size()));
+    std::size_t nBits = (bytes.size() + 2) / 3 * 24;
+    for (std::size_t nAt = 0; nAt < nBits; nAt += 6) {
+        unsigned v = 0;
+        for (std::size_t b = nAt; b < nAt + 6; ++b) {
+            unsigned bit = b / 8 < bytes.size() ? (static_cast<unsigned char>(bytes[b / 8]) >> (7 - b % 8)) & 1 : 0;
+            v = (v << 1) | bit;
+        }
+        line += static_cast<char>(' ' + v);
+    }
+    return line;
+}
+
+TEST(UuencodeLine, EveryLengthFollowsTheBitRule)
+{
+    for (unsigned nSeed = 0; nSeed < 200; ++nSeed) {
+        std::string bytes = RandomBytes(nSeed % 46, nSeed);
+        EXPECT_EQ(EncodeUuLine(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), LineByBits(bytes))
+            << nSeed;
+    }
+}
+
 TEST(DosFileName, CutsToEightDotThree)
 {
     const std::pair<std::string, std::string> cases[] = {
