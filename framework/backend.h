@@ -10,6 +10,7 @@ class CDialog;
 class CEditView;
 class CFileDialog;
 class CFrameWnd;
+class CLineView;
 class CView;
 class CWinApp;
 class CWnd;
@@ -55,6 +56,8 @@ public:
     virtual void PrintView(CEditView& view, bool bPreview) {}
     virtual void PrintBrowserView(CBrowserView& view, bool bPreview) {}
     virtual void PrintSetup() {}
+    // Prints (or previews) every line of a line view, after the print dialog.
+    virtual void PrintLines(CLineView& view, bool bPreview) {}
 
     // The main window's message loop, until the frame is destroyed. Answers the exit status.
     virtual int RunMessageLoop(CWinApp& app) = 0;

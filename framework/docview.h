@@ -43,7 +43,7 @@ protected:
     bool m_bModified = false;
 };
 
-enum ViewKind { VIEW_PLAIN, VIEW_EDIT, VIEW_FORM, VIEW_BROWSER };
+enum ViewKind { VIEW_PLAIN, VIEW_EDIT, VIEW_FORM, VIEW_BROWSER, VIEW_LINES };
 
 class CView : public CWnd {
 public:

@@ -7,6 +7,7 @@
 #include "framework/docview.h"
 #include "framework/entry.h"
 #include "framework/frame.h"
+#include "framework/lineview.h"
 #include "framework/resources.h"
 #include "framework/ui.h"
 #include "framework/window.h"

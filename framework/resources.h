@@ -120,6 +120,17 @@ enum AcceleratorModifier : unsigned {
     ACCEL_ALT = 1u << 2,
 };
 // Virtual key codes for the keys that are not letters or digits ('A'..'Z', '0'..'9' stand for themselves).
+inline constexpr int VKEY_RETURN = 0x0D;
+inline constexpr int VKEY_ESCAPE = 0x1B;
+inline constexpr int VKEY_SPACE = 0x20;
+inline constexpr int VKEY_PRIOR = 0x21; // Page Up
+inline constexpr int VKEY_NEXT = 0x22;  // Page Down
+inline constexpr int VKEY_END = 0x23;
+inline constexpr int VKEY_HOME = 0x24;
+inline constexpr int VKEY_LEFT = 0x25;
+inline constexpr int VKEY_UP = 0x26;
+inline constexpr int VKEY_RIGHT = 0x27;
+inline constexpr int VKEY_DOWN = 0x28;
 inline constexpr int VKEY_INSERT = 0x2D;
 inline constexpr int VKEY_DELETE = 0x2E;
 inline constexpr int VKEY_F1 = 0x70; // VKEY_F1 + n - 1 is Fn

@@ -25,6 +25,8 @@
 #include "framework/browser_view.h"
 #include "framework/help.h"
 #include "framework/dialog.h"
+#include "framework/lineview.h"
+#include "framework/qt/qt_lineview.h"
 #include "framework/qt/qt_widgets.h"
 #include "framework/ui.h"
 #include "platform/dos_files.h"
@@ -343,6 +345,8 @@ void CQtBackend::CommandPosted(CFrameWnd& frame)
 
 void CQtBackend::ViewChanged(CView& view)
 {
+    if (auto* lines = dynamic_cast<CLineView*>(&view))
+        SyncLineWidget(*lines);
     if ((view.GetViewKind() == VIEW_EDIT || view.GetViewKind() == VIEW_BROWSER) && view.GetParentFrame() != nullptr)
         SyncFrameView(*view.GetParentFrame());
 }
@@ -394,6 +398,11 @@ void CQtBackend::PrintBrowserView(CBrowserView& view, bool bPreview)
     QPrintDialog dialog(&Printer(), ActiveWindow());
     if (dialog.exec() == QDialog::Accepted)
         document.print(&Printer());
+}
+
+void CQtBackend::PrintLines(CLineView& view, bool bPreview)
+{
+    PrintLineView(view, Printer(), ActiveWindow(), bPreview);
 }
 
 void CQtBackend::PrintSetup()

@@ -44,6 +44,7 @@ public:
     void PrintView(CEditView& view, bool bPreview) override;
     void PrintBrowserView(CBrowserView& view, bool bPreview) override;
     void PrintSetup() override;
+    void PrintLines(CLineView& view, bool bPreview) override;
     int RunMessageLoop(CWinApp& app) override;
 
     // Capture mode: the next modal dialog is saved to path as PNG and ends with Cancel; message

@@ -19,8 +19,10 @@
 
 #include "framework/app.h"
 #include "framework/browser_view.h"
+#include "framework/lineview.h"
 #include "framework/qt/qt_backend.h"
 #include "framework/qt/qt_browser.h"
+#include "framework/qt/qt_lineview.h"
 #include "framework/qt/qt_widgets.h"
 
 namespace {
@@ -287,6 +289,10 @@ void BuildView(CFrameWnd& frame, CQtFramePeer& peer)
     }
     if (pView->GetViewKind() == VIEW_BROWSER) {
         peer.m_pWindow->setCentralWidget(BuildBrowserWidget(static_cast<CBrowserView&>(*pView), peer.m_pWindow));
+        return;
+    }
+    if (auto* lines = dynamic_cast<CLineView*>(pView)) {
+        peer.m_pWindow->setCentralWidget(BuildLineWidget(*lines, peer.m_pWindow));
         return;
     }
     auto* form = dynamic_cast<CFormView*>(pView);

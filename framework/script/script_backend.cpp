@@ -8,6 +8,7 @@
 
 #include "framework/app.h"
 #include "framework/dialog.h"
+#include "framework/lineview.h"
 #include "framework/ui.h"
 #include "framework/utf8.h"
 #include "platform/dos_files.h"
@@ -434,6 +435,22 @@ void CScriptBackend::FrameDestroyed(CFrameWnd& frame)
         m_pPendingView = nullptr;
     if (m_pShownFrame == &frame)
         m_pShownFrame = nullptr;
+}
+
+void CScriptBackend::PrintLines(CLineView& view, bool bPreview)
+{
+    std::uint64_t nLines = 0;
+    std::uint64_t nEnd = view.GetEndPosition();
+    for (std::uint64_t nStart = 0; nStart < nEnd;) {
+        ++nLines;
+        std::uint64_t nNext = view.GetNextLine(nStart);
+        if (nNext <= nStart)
+            break;
+        nStart = nNext;
+    }
+    CDocument* pDocument = view.GetDocument();
+    WriteEvent({"print", bPreview ? "preview" : "print", pDocument != nullptr ? pDocument->GetTitle() : "",
+                std::to_string(nLines)});
 }
 
 void CScriptBackend::ViewChanged(CView& view)

@@ -71,6 +71,7 @@ public:
     void FrameCaptionChanged(CFrameWnd& frame) override;
     void FrameDestroyed(CFrameWnd& frame) override;
     void ViewChanged(CView& view) override;
+    void PrintLines(CLineView& view, bool bPreview) override;
     int RunMessageLoop(CWinApp& app) override;
     int ExitStatus(int nProgramStatus) override;
 
