@@ -68,7 +68,8 @@ std::string MakeRelativeMemberPath(const std::string& strName)
 
 namespace {
 
-constexpr std::size_t READ_STEP_MAX = 64 * 1024;
+// A step this short most likely ends inside what the stream has buffered.
+constexpr std::size_t READ_STEP_MAX = 4096;
 constexpr std::size_t COPY_PIECE = 128 * 1024; // a whole number of 512-byte pieces
 constexpr std::size_t PIECE_SIZE = 512;
 

@@ -67,16 +67,21 @@ std::int64_t ComputeTarChecksum(const CTarHeader& header, ChecksumKind eKind)
     const unsigned char* pBytes = reinterpret_cast<const unsigned char*>(&header);
     std::size_t nBytes = eKind == CHECKSUM_UNSIGNED_500 ? TAR_CHECKSUM_BYTES : TAR_BLOCK_SIZE;
     std::size_t nChecksumAt = offsetof(CTarHeader, chksum);
+    // The whole range, then the chksum bytes counted as blanks instead of what they hold.
     std::int64_t nSum = 0;
-    for (std::size_t i = 0; i < nBytes; i++) {
-        if (i >= nChecksumAt && i < nChecksumAt + sizeof header.chksum)
-            nSum += ' ';
-        else if (eKind == CHECKSUM_SIGNED_512)
+    if (eKind == CHECKSUM_SIGNED_512) {
+        for (std::size_t i = 0; i < nBytes; i++)
             nSum += static_cast<signed char>(pBytes[i]);
-        else
-            nSum += pBytes[i];
+        for (std::size_t i = nChecksumAt; i < nChecksumAt + sizeof header.chksum; i++)
+            nSum += ' ' - static_cast<signed char>(pBytes[i]);
+        return nSum;
     }
-    return nSum;
+    std::uint32_t nUnsigned = 0;
+    for (std::size_t i = 0; i < nBytes; i++)
+        nUnsigned += pBytes[i];
+    for (std::size_t i = nChecksumAt; i < nChecksumAt + sizeof header.chksum; i++)
+        nUnsigned += static_cast<std::uint32_t>(' ') - pBytes[i];
+    return nUnsigned;
 }
 
 bool TestTarChecksum(const CTarHeader& header)
