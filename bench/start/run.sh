@@ -17,6 +17,6 @@ for case in "vostel 101" "calbrin 110" "setup 101"; do
   program=$1
   printf 'dialog %s\nclick 2\n' "$2" > "$work/$program.script"
   ours() { CORVANE_SCRIPT="$work/$program.script" $RUN "$bin/$program"; }
-  ours | grep -q "^dialog	$2	end	CANCEL" || echo "($program did not cancel its first dialog)"
+  ours | grep "^dialog	$2	end	CANCEL" >/dev/null || echo "($program did not cancel its first dialog)"
   bench_compare "$program unattended, first dialog cancelled" 400 ours peer
 done
