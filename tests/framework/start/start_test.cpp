@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -105,6 +107,23 @@ public:
         return nExit;
     }
     std::string Transcript() const { return m_run.Transcript(); }
+    // Its state letter and the clock ticks it has used, from /proc/PID/stat.
+    std::pair<char, long long> State() const
+    {
+        const std::string stat = test_support::ReadAll("/proc/" + std::to_string(m_pid) + "/stat");
+        std::size_t nAt = stat.rfind(')');
+        if (nAt == std::string::npos || nAt + 2 >= stat.size())
+            return {'?', 0};
+        std::istringstream fields(stat.substr(nAt + 2));
+        char cState = '?';
+        std::string skip;
+        long long nUser = 0, nSystem = 0;
+        fields >> cState;
+        for (int i = 0; i < 10; ++i) // ppid .. cmajflt
+            fields >> skip;
+        fields >> nUser >> nSystem;
+        return {cState, nUser + nSystem};
+    }
 
 private:
     test_support::CProgramRun m_run;
@@ -147,7 +166,8 @@ TEST(ProgramStart, UnattendedRunMapsNoWindowSystem)
 }
 
 // The module binds to the core inside each program at load, so a symbol a program lacks fails
-// the start; reaching the offscreen plugin means the module loaded and its entry runs.
+// the start; reaching the offscreen plugin means the module loaded and its entry runs, and the
+// program then sitting idle means its first window was built and waits.
 TEST(ProgramStart, RealWindowsLoadTheQtModule)
 {
     for (const CStartCase& c : kPrograms) {
@@ -169,6 +189,16 @@ TEST(ProgramStart, RealWindowsLoadTheQtModule)
         }
         EXPECT_NE(maps.find(std::string("/bin/libcorvane_qt.so")), std::string::npos);
         EXPECT_NE(maps.find("libQt6Widgets"), std::string::npos);
+        std::pair<char, long long> last = run.State();
+        int nQuiet = 0;
+        while (nQuiet < 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_FALSE(run.Ended()) << "ended while its windows came up";
+            ASSERT_LT(Clock::now(), deadline) << "never came to rest";
+            std::pair<char, long long> now = run.State();
+            nQuiet = now.first == 'S' && now.second == last.second ? nQuiet + 1 : 0;
+            last = now;
+        }
     }
 }
 
