@@ -3,6 +3,7 @@
 #include "framework/qt/qt_browser.h"
 
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -48,8 +49,10 @@ public:
         // The layout may not be done before the window shows: once more when it is.
         QPointer<CBrowserWidget> self(this);
         QTimer::singleShot(0, this, [self, anchor] {
-            if (self)
+            if (self) {
                 self->scrollToAnchor(anchor);
+                self->verticalScrollBar()->update();
+            }
         });
     }
 
