@@ -96,6 +96,8 @@ const CHelpButton kButtons[] = {
     {"sed", {"FILE"}, "dialog 220\nclick 1014\nclick 2\n", "contents"},
     {"filters", {"-c", "FILE"}, "dialog 230\nclick 1003\nclick 2\n", "contents"},
     {"filters", {"-n", "FILE"}, "dialog 238\nclick 1003\nclick 2\n", "contents"},
+    {"more", {"FILE"}, "menu 29039\n", "contents"},
+    {"hd", {"FILE"}, "menu 29039\n", "contents"},
 };
 
 TEST(HelpButtons, OpenTheProgramsPageAtItsContext)
