@@ -38,6 +38,13 @@ const CStartCase kPrograms[] = {
     {"setup", "dialog 101\nclick 2\n", "dialog\t101\tend\tCANCEL\n"},
     {"ostrel", "close\n", "title\tOstrel - [No Archive]\n"},
     {"fmhost", "close\n", "view\t[..]\n", true},
+    {"diff", "dialog 200\nclick 2\n", "dialog\t200\tend\tCANCEL\n"},
+    {"grep", "dialog 210\nclick 2\n", "dialog\t210\tend\tCANCEL\n"},
+    {"sed", "dialog 220\nclick 2\n", "dialog\t220\tend\tCANCEL\n"},
+    {"filters", "", "message\tFilters\tStart filters with"},
+    {"more", "file cancel\n", "file\topen\tCANCEL\n"},
+    {"hd", "file cancel\n", "file\topen\tCANCEL\n"},
+    {"winhelp", "close\n", "title\tHelp - Contents\n"},
 };
 
 // The lines of a maps text that name a Qt library or the Qt module.
@@ -140,7 +147,7 @@ TEST(ProgramStart, UnattendedRunMapsNoWindowSystem)
     for (const CStartCase& c : kPrograms) {
         SCOPED_TRACE(c.pszProgram);
         if (!std::filesystem::exists(ProgramPath(c.pszProgram)))
-            GTEST_SKIP() << c.pszProgram << " is not built";
+            continue; // a program whose folder is not in this build
         CStartRun run(c.pszProgram, c.bAddOn);
         const std::string script = run.Root() + "/script";
         ASSERT_EQ(mkfifo(script.c_str(), 0600), 0);
@@ -173,7 +180,7 @@ TEST(ProgramStart, RealWindowsLoadTheQtModule)
     for (const CStartCase& c : kPrograms) {
         SCOPED_TRACE(c.pszProgram);
         if (!std::filesystem::exists(ProgramPath(c.pszProgram)))
-            GTEST_SKIP() << c.pszProgram << " is not built";
+            continue; // a program whose folder is not in this build
         CStartRun run(c.pszProgram, c.bAddOn);
         run.Start(true);
         const auto deadline = Clock::now() + std::chrono::seconds(60);
