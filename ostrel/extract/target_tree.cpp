@@ -36,16 +36,17 @@ std::string JoinParts(bool bAbsolute, const std::vector<std::string_view>& vecPa
     return strKey;
 }
 
+// O_PATH: a directory the user may write but not read is still a place to extract into.
 int OpenDirectoryNoLink(int nAt, const std::string& strName)
 {
-    return openat(nAt, strName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return openat(nAt, strName.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 } // namespace
 
 CTargetTree::CTargetTree()
 {
-    m_nRoot = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_nRoot = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 CTargetTree::~CTargetTree()
@@ -72,7 +73,7 @@ int CTargetTree::Reach(bool bAbsolute, const std::vector<std::string_view>& vecP
     if (m_nLastFd >= 0 && strKey == m_strLastKey)
         return m_nLastFd;
     // Start from the directory kept open when it is a leading part of this one.
-    int nFd = bAbsolute ? open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : m_nRoot;
+    int nFd = bAbsolute ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC) : m_nRoot;
     std::size_t nDone = 0;
     if (m_nLastFd >= 0 && vecParts.size() > 1) {
         for (std::size_t n = vecParts.size() - 1; n > 0; n--) {

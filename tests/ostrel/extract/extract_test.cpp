@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using ostrel_test::CMessageRecorder;
@@ -305,6 +306,32 @@ TEST_F(CExtract, NoComponentIsFollowedThroughALink)
         EXPECT_TRUE(std::filesystem::is_empty(m_dir.Join("outside"))) << ArchiveFormatName(eFormat);
         EXPECT_TRUE(std::filesystem::is_symlink(m_dir.Join("out/sub")));
     }
+}
+
+TEST_F(CExtract, ATargetThatCanBeWrittenButNotReadTakesTheFiles)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand the target to an unprivileged user";
+    MakeTree({{"src/a.txt", "a"}, {"src/sub/b.txt", "b"}, {"out/", ""}});
+    ASSERT_EQ(WriteFrom("src", "a.tar", FMT_USTAR), 1);
+    ASSERT_EQ(chmod(m_dir.Path().c_str(), 0711), 0);
+    ASSERT_EQ(chmod(m_dir.Join("a.tar").c_str(), 0644), 0);
+    ASSERT_EQ(chown(m_dir.Join("out").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(m_dir.Join("out").c_str(), 0300), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        _exit(Extract("a.tar", FMT_USTAR) == 2 ? 0 : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    chmod(m_dir.Join("out").c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0) << "(2: could not become an unprivileged user)";
+    EXPECT_EQ(m_dir.ReadFile("out/a.txt"), "a");
+    EXPECT_EQ(m_dir.ReadFile("out/sub/b.txt"), "b");
 }
 
 TEST_F(CExtract, AnEmptyConvertedNameIsACreateFailure)
