@@ -238,6 +238,28 @@ TEST_F(CompanionPrograms, FilterOptionsChecked)
     EXPECT_NE(m_run->Transcript().find("message\tFilters\tStart filters with"), std::string::npos) << m_run->Transcript();
 }
 
+// Each dialog's Help opens the program's own page; Cancel runs nothing.
+TEST_F(CompanionPrograms, HelpAndCancel)
+{
+    const struct {
+        const char* pszProgram;
+        std::vector<std::string> switches;
+        const char* pszScript;
+    } cases[] = {
+        {"diff", {"-c"}, "dialog 200\nclick 1007\nclick 2\n"},
+        {"grep", {}, "dialog 210\nclick 1013\nclick 2\n"},
+        {"sed", {}, "dialog 220\nclick 1014\nclick 2\n"},
+        {"filters", {"-g"}, "dialog 235\nclick 1003\nclick 2\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.switches;
+        args.push_back("@/a.txt");
+        ASSERT_EQ(Run(c.pszProgram, args, c.pszScript), 0) << m_run->Transcript();
+        EXPECT_TRUE(HasEvent("help\t" + SUITE_BIN + "/" + c.pszProgram + ".html\tcontents")) << m_run->Transcript();
+        EXPECT_EQ(m_run->Transcript().find("title\t"), std::string::npos) << c.pszProgram;
+    }
+}
+
 TEST_F(CompanionPrograms, MissingEngineNamesThePackage)
 {
     CTempDir empty;
