@@ -32,5 +32,5 @@ printf 'dialog 210\nset 1001 number 12[0-9]*7 \nclick 1\nmenu 57604\nfile %s\n' 
   || echo "(grep output differs from the peer)"
 rm -f "$work/saved.txt"
 
-bench_compare "grep companion 200MiB" 7 grep_ours grep_peer clean
+bench_compare "grep companion 200MiB" 15 grep_ours grep_peer clean
 bench_compare "sort companion 200MiB" 5 sort_ours sort_peer clean
