@@ -51,7 +51,11 @@ struct CFormatOps {
     std::string (*EndBytes)();
 };
 
-// The buffer for reading a whole archive (listing, extraction): a whole number of the format's
+// The buffer of a walk that reads headers only and seeks past the data (listing, the end of an
+// archive for Append): a larger one would only read data that is never looked at.
+constexpr std::size_t HEADER_WALK_BUFFER = 512;
+
+// The buffer for reading every member of an archive (extraction of all members): a whole number of the format's
 // records, large enough that reads are few.
 std::size_t ReadBufferSize(const CFormatOps& ops);
 

@@ -31,8 +31,6 @@ std::string FormatListLine(std::string& strName, const CMemberStatus& status, bo
 
 namespace {
 
-constexpr std::size_t LIST_READ_BUFFER = 512;
-
 // The list's out-of-room message: the two formats' walks spell it differently.
 const char* ListFullMessage(int nFormat)
 {
@@ -90,9 +88,7 @@ int ListMembers(const std::vector<CArchiveMember>& vecMembers, int nFormat, cons
 int ListArchiveFile(const std::string& strPath, int nFormat, const AddEntryFn& addEntry)
 {
     const CFormatOps* pOps = FindFormatOps(nFormat);
-    // The listing reads headers only and seeks past the data, so a larger buffer would only
-    // read data that is never looked at.
-    CArchiveStream stream(strPath, "rb", pOps != nullptr ? LIST_READ_BUFFER : 0);
+    CArchiveStream stream(strPath, "rb", pOps != nullptr ? HEADER_WALK_BUFFER : 0);
     if (!stream.IsOpen()) {
         ReportMessage("cant open " + strPath);
         return 0;

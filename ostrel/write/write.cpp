@@ -276,7 +276,7 @@ int WriteArchive(const std::string& strArchive, int nFormat, bool bAppend, const
         }
         return nResult;
     }
-    CArchiveStream stream(strArchive, "r+b", ReadBufferSize(*pOps));
+    CArchiveStream stream(strArchive, "r+b", HEADER_WALK_BUFFER);
     if (!stream.IsOpen()) {
         ReportMessage("cant open " + strArchive);
         return 0;
