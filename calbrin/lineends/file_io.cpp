@@ -1,7 +1,7 @@
 // Whole-block file input and output for the converters, with the replace-through-temporary rule.
 #include "calbrin/lineends/file_io.h"
 
-#include "platform/dos_files.h"
+#include "platform/regular_file.h"
 #include "platform/temp_file.h"
 
 #include <cerrno>
@@ -30,7 +30,16 @@ CInputFile::~CInputFile()
 
 bool CInputFile::Open(const std::string& path)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return Adopt(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+bool CInputFile::OpenRegular(const std::string& path)
+{
+    return Adopt(platform::OpenRegularFile(path));
+}
+
+bool CInputFile::Adopt(int fd)
+{
     if (fd < 0)
         return false;
     struct stat st {};
@@ -199,13 +208,6 @@ bool IsSameFile(const std::string& pathA, const std::string& pathB)
     if (stat(pathA.c_str(), &a) != 0 || stat(pathB.c_str(), &b) != 0)
         return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool IsOrdinaryFile(const std::string& path)
-{
-    platform::CFileStatus status;
-    return platform::GetFileStatus(path, status) &&
-           (status.nAttributes & (platform::ATTR_SYSTEM | platform::ATTR_DIRECTORY)) == 0;
 }
 
 std::string ReplacementTarget(const std::string& path)

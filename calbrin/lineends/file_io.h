@@ -18,6 +18,9 @@ public:
     CInputFile& operator=(const CInputFile&) = delete;
 
     bool Open(const std::string& path);
+    // Only a regular file, through the suite's shared open: for work in place, since a pipe or a
+    // device is no file to replace (and the open never waits for a pipe's writer).
+    bool OpenRegular(const std::string& path);
     // Up to nSize bytes; 0 at the end, -1 on a read error.
     long Read(char* pBuffer, std::size_t nSize);
     bool IsOpen() const { return m_nFd >= 0; }
@@ -29,6 +32,8 @@ public:
     ino_t Inode() const { return m_nInode; }
 
 private:
+    bool Adopt(int fd);
+
     int m_nFd = -1;
     unsigned m_nMode = 0;
     uid_t m_nOwner = 0;
@@ -81,10 +86,6 @@ bool IsSameFile(const std::string& path, const CInputFile& input);
 
 // True when both paths name one file that exists.
 bool IsSameFile(const std::string& pathA, const std::string& pathB);
-
-// Whether in-place work may rewrite the path: only an ordinary file, by the attribute rule of the
-// input list. A pipe or a device is no file to replace (and opening a pipe waits for a writer).
-bool IsOrdinaryFile(const std::string& path);
 
 // The file that a replacement of path must take the place of: links are followed to the file
 // itself, so a link is never turned into a copy while its target keeps the old content.

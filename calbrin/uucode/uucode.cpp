@@ -540,10 +540,10 @@ bool UuencodeFile(const std::string& input, const std::string& recordedName, con
         return false;
     }
     std::string inputPath = platform::ResolvePathNoCase(input);
-    // In place only onto an ordinary file; asked before the open, which waits on a pipe.
-    bool bRefused = !calbrin::IsOrdinaryFile(inputPath) && calbrin::IsSameFile(inputPath, output);
+    // In place only onto a regular file.
+    bool bInPlace = calbrin::IsSameFile(inputPath, output);
     calbrin::CInputFile in;
-    if (bRefused || !in.Open(inputPath)) {
+    if (!(bInPlace ? in.OpenRegular(inputPath) : in.Open(inputPath))) {
         ReportMessage("cant open input file");
         return false;
     }
