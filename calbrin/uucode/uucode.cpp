@@ -116,14 +116,21 @@ __attribute__((target("ssse3"))) void DecodeFullLineWide(const char* pChars, uns
                      DecodeSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i_u*>(pChars + 44))));
 }
 
-const bool HAVE_SHUFFLES = __builtin_cpu_supports("ssse3");
+bool HaveShuffles()
+{
+    static const bool bHave = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return bHave;
+}
 #endif
 
 // Writes the count character and four characters per started group; returns the end.
 char* EncodeLineInto(const unsigned char* pData, std::size_t nSize, char* pOut)
 {
 #if defined(__x86_64__)
-    if (nSize == LINE_BYTES && HAVE_SHUFFLES) {
+    if (nSize == LINE_BYTES && HaveShuffles()) {
         *pOut = EncodeSix(LINE_BYTES);
         EncodeFullLineWide(pData, pOut + 1);
         return pOut + LINE_CHARS;
@@ -242,7 +249,7 @@ constexpr std::size_t LINE_SLACK = 4;
 void DecodeFullLine(const char* pChars, unsigned char* pOut)
 {
 #if defined(__x86_64__)
-    if (HAVE_SHUFFLES) {
+    if (HaveShuffles()) {
         DecodeFullLineWide(pChars, pOut);
         return;
     }
