@@ -4,6 +4,7 @@
 #include "fmhost/app/fmhost_app.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "fmhost/app/fmhost_resources.h"
 #include "fmhost/core/listing.h"
@@ -61,7 +62,7 @@ void CFmHostApp::BuildMenuBar()
                 m_popups[i].items.push_back({item.m_strText.c_str(), item.m_nId, pSubmenu});
         }
     }
-    CMenuTemplate menu{IDR_MAINFRAME, {FmHostFilePopup()}};
+    CMenuTemplate menu{IDR_MAINFRAME, {FmHostFilePopup(), FmHostViewPopup()}};
     for (int nIndex : m_bar.m_bar)
         menu.popups.push_back(m_popups[static_cast<std::size_t>(nIndex)]);
     m_menuTable.menus = {std::move(menu)};
@@ -137,16 +138,49 @@ void CFmHostView::OnInitialUpdate()
 void CFmHostView::Refill()
 {
     CFmHostDoc* pDoc = Doc();
+    m_entries = ReadDetails(pDoc->m_strDirectory, pDoc->m_bShowHidden);
+    SortDetails(m_entries, pDoc->m_nSort);
+    std::size_t width = NameColumnWidth(m_entries);
     m_listing.ResetContent();
-    for (const std::string& entry : ListDirectory(pDoc->m_strDirectory))
-        m_listing.AddString(entry);
+    for (const CDetailsEntry& entry : m_entries)
+        m_listing.InsertString(-1, DetailsLine(entry, width));
     if (!pDoc->m_strSelectName.empty()) {
-        int nIndex = m_listing.FindStringExact(pDoc->m_strSelectName);
+        int nIndex = IndexOfName(pDoc->m_strSelectName);
         if (nIndex >= 0)
             m_listing.SetSel(nIndex, true);
         pDoc->m_strSelectName.clear();
     }
+    m_strSignature = FolderSignature(pDoc->m_strDirectory);
+    SetDlgItemText(IDC_PATH, pDoc->m_strDirectory);
     pDoc->SetTitle(pDoc->m_strDirectory);
+}
+
+int CFmHostView::IndexOfName(const std::string& name) const
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].m_strName == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::vector<std::string> CFmHostView::SelectedNames() const
+{
+    std::vector<std::string> names;
+    for (int nIndex : m_listing.GetSelItems()) {
+        if (nIndex < static_cast<int>(m_entries.size()))
+            names.push_back(m_entries[static_cast<std::size_t>(nIndex)].m_strName);
+    }
+    return names;
+}
+
+void CFmHostView::SelectNames(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        int nIndex = IndexOfName(name);
+        if (nIndex >= 0)
+            m_listing.SetSel(nIndex, true);
+    }
 }
 
 bool CFmHostView::ChangeDirectory(const std::string& dir)
@@ -163,10 +197,9 @@ bool CFmHostView::ChangeDirectory(const std::string& dir)
 std::vector<std::string> CFmHostView::SelectedPaths() const
 {
     std::vector<std::string> paths;
-    std::string path;
-    for (int nIndex : m_listing.GetSelItems()) {
-        if (EntryPath(Doc()->m_strDirectory, m_listing.GetText(nIndex), path))
-            paths.push_back(path);
+    for (const std::string& name : SelectedNames()) {
+        if (name != "..")
+            paths.push_back(platform::JoinPath(Doc()->m_strDirectory, name));
     }
     return paths;
 }
@@ -176,25 +209,119 @@ bool CFmHostView::OnCmdMsg(int nId, CCmdUI* pCmdUI)
     static const CCommandEntry<CFmHostView> kCommands[] = {
         {ID_FILE_SELECTFILES, &CFmHostView::OnSelectFiles},
         {ID_VIEW_REFRESH, &CFmHostView::OnRefresh},
+        {ID_FILE_OPENITEM, &CFmHostView::OnOpenItem},
+        {ID_FILE_UP, &CFmHostView::OnUp},
+        {ID_VIEW_BYNAME, &CFmHostView::OnSortByName},
+        {ID_VIEW_BYTYPE, &CFmHostView::OnSortByType},
+        {ID_VIEW_BYSIZE, &CFmHostView::OnSortBySize},
+        {ID_VIEW_BYDATE, &CFmHostView::OnSortByDate},
+        {ID_VIEW_HIDDEN, &CFmHostView::OnShowHidden},
     };
+    if (pCmdUI != nullptr && GetDocument() != nullptr) {
+        if (nId == ID_VIEW_REFRESH)
+            RefreshIfChanged();
+        if (nId >= ID_VIEW_BYNAME && nId <= ID_VIEW_BYDATE)
+            pCmdUI->SetCheck(Doc()->m_nSort == static_cast<DetailsSort>(nId - ID_VIEW_BYNAME));
+        if (nId == ID_VIEW_HIDDEN)
+            pCmdUI->SetCheck(Doc()->m_bShowHidden);
+    }
     return DispatchCommand<CFmHostView>(this, kCommands, nId, pCmdUI) || CFormView::OnCmdMsg(nId, pCmdUI);
 }
 
 bool CFmHostView::OnNotify(int nId, NotifyCode nCode)
 {
     if (nId == IDC_LISTING && nCode == NOTIFY_DBLCLK) {
-        OnDblClkListing();
+        OpenEntry(m_listing.GetCurSel());
+        return true;
+    }
+    if (nId == IDC_GO && nCode == NOTIFY_CLICKED) {
+        OnGo();
+        return true;
+    }
+    if (nId == IDC_UP && nCode == NOTIFY_CLICKED) {
+        OnUp();
         return true;
     }
     return CFormView::OnNotify(nId, nCode);
 }
 
-void CFmHostView::OnDblClkListing()
+void CFmHostView::OpenEntry(int nIndex)
 {
-    int nIndex = m_listing.GetCurSel();
-    std::string target;
-    if (nIndex >= 0 && EnteredDirectory(Doc()->m_strDirectory, m_listing.GetText(nIndex), target))
-        ChangeDirectory(target);
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_entries.size()))
+        return;
+    const CDetailsEntry& entry = m_entries[static_cast<std::size_t>(nIndex)];
+    if (entry.m_strName == "..") {
+        OnUp();
+        return;
+    }
+    std::string path = platform::JoinPath(Doc()->m_strDirectory, entry.m_strName);
+    if (entry.m_bDirectory) {
+        ChangeDirectory(path);
+        return;
+    }
+    if (OpenFileAsFileManager(path) < 32)
+        AfxMessageBox("Cannot open " + entry.m_strName);
+}
+
+void CFmHostView::OnOpenItem()
+{
+    if (GetDlgItemText(IDC_PATH) != Doc()->m_strDirectory) {
+        OnGo();
+        return;
+    }
+    OpenEntry(m_listing.GetCurSel());
+}
+
+void CFmHostView::OnGo()
+{
+    std::string typed = GetDlgItemText(IDC_PATH);
+    if (typed == "~" || typed.rfind("~/", 0) == 0) {
+        const char* home = std::getenv("HOME");
+        typed = std::string(home != nullptr ? home : "") + typed.substr(1);
+    }
+    std::string dir, name;
+    if (!ResolveOpenPath(typed, dir, name)) {
+        AfxMessageBox("Cannot find " + typed);
+        SetDlgItemText(IDC_PATH, Doc()->m_strDirectory);
+        return;
+    }
+    Doc()->m_strDirectory = dir;
+    Doc()->m_strSelectName = name;
+    Refill();
+}
+
+void CFmHostView::OnUp()
+{
+    const std::string& dir = Doc()->m_strDirectory;
+    if (dir == "/")
+        return;
+    std::size_t sep = dir.find_last_of('/');
+    std::string came = dir.substr(sep + 1);
+    Doc()->m_strDirectory = sep == 0 ? "/" : dir.substr(0, sep);
+    Doc()->m_strSelectName = came;
+    Refill();
+}
+
+void CFmHostView::SortBy(DetailsSort nSort)
+{
+    std::vector<std::string> kept = SelectedNames();
+    Doc()->m_nSort = nSort;
+    Refill();
+    SelectNames(kept);
+}
+
+void CFmHostView::OnShowHidden()
+{
+    std::vector<std::string> kept = SelectedNames();
+    Doc()->m_bShowHidden = !Doc()->m_bShowHidden;
+    Refill();
+    SelectNames(kept);
+}
+
+void CFmHostView::RefreshIfChanged()
+{
+    if (FolderSignature(Doc()->m_strDirectory) != m_strSignature)
+        OnRefresh();
 }
 
 void CFmHostView::OnSelectFiles()
@@ -203,24 +330,19 @@ void CFmHostView::OnSelectFiles()
     if (dlg.DoModal() != IDOK)
         return;
     m_listing.SetSel(-1, false);
+    std::vector<std::string> names;
     for (const std::string& entry : dlg.m_selected) {
-        int nIndex = m_listing.FindStringExact(entry);
-        if (nIndex >= 0)
-            m_listing.SetSel(nIndex, true);
+        bool bDirectory = entry.size() >= 2 && entry.front() == '[' && entry.back() == ']';
+        names.push_back(bDirectory ? entry.substr(1, entry.size() - 2) : entry);
     }
+    SelectNames(names);
 }
 
 void CFmHostView::OnRefresh()
 {
-    std::vector<std::string> kept;
-    for (int nIndex : m_listing.GetSelItems())
-        kept.push_back(m_listing.GetText(nIndex));
+    std::vector<std::string> kept = SelectedNames();
     Refill();
-    for (const std::string& entry : kept) {
-        int nIndex = m_listing.FindStringExact(entry);
-        if (nIndex >= 0)
-            m_listing.SetSel(nIndex, true);
-    }
+    SelectNames(kept);
 }
 
 CSelectFilesDlg::CSelectFilesDlg(CFmHostView& view) : CDialog(IDD_SELECTFILES), m_view(view) {}

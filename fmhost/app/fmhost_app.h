@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fmhost/core/addon_host.h"
+#include "fmhost/core/details.h"
 #include "framework/framework.h"
 
 class CFmHostApp : public CWinApp, public CSelectionSource, public CHostMessages {
@@ -38,6 +39,8 @@ public:
 
     std::string m_strDirectory;
     std::string m_strSelectName; // selected once the listing is filled
+    DetailsSort m_nSort = SORT_BY_NAME;
+    bool m_bShowHidden = false;
 };
 
 class CFmHostView : public CFormView {
@@ -54,13 +57,33 @@ public:
 
     void OnSelectFiles();
     void OnRefresh();
+    // Enter: the folder typed in the path field when it was changed, else the selected item.
+    void OnOpenItem();
+    void OnGo();
+    void OnUp();
+    void OnSortByName() { SortBy(SORT_BY_NAME); }
+    void OnSortByType() { SortBy(SORT_BY_TYPE); }
+    void OnSortBySize() { SortBy(SORT_BY_SIZE); }
+    void OnSortByDate() { SortBy(SORT_BY_DATE); }
+    void OnShowHidden();
+    // A folder is entered, a file opened as File Manager opens it.
+    void OpenEntry(int nIndex);
+    const std::vector<CDetailsEntry>& Entries() const { return m_entries; }
 
 private:
     CFmHostDoc* Doc() const { return static_cast<CFmHostDoc*>(GetDocument()); }
     void Refill();
-    void OnDblClkListing();
+    void SortBy(DetailsSort nSort);
+    // Refills when entries came or went since the last fill; run whenever the frame updates its
+    // commands, so the listing follows the folder without a watcher of its own.
+    void RefreshIfChanged();
+    std::vector<std::string> SelectedNames() const;
+    void SelectNames(const std::vector<std::string>& names);
+    int IndexOfName(const std::string& name) const;
 
     CListBox m_listing;
+    std::vector<CDetailsEntry> m_entries; // one per listing line
+    std::string m_strSignature;
 };
 
 class CMainFrame : public CFrameWnd {};

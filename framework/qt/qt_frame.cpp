@@ -95,9 +95,18 @@ protected:
         QWidget::resizeEvent(event);
         auto* peer = dynamic_cast<CQtWindowPeer*>(m_view.m_pPeer.get());
         int index = m_view.FindControlIndex(m_view.GetFillId());
-        if (peer != nullptr && index >= 0 && index < static_cast<int>(peer->m_widgets.size()) &&
-            peer->m_widgets[index] != nullptr)
-            peer->m_widgets[index]->setGeometry(rect());
+        if (peer == nullptr || index < 0 || index >= static_cast<int>(peer->m_widgets.size()) ||
+            peer->m_widgets[index] == nullptr)
+            return;
+        // Controls placed above it (a path field, buttons) keep their row.
+        int top = 0;
+        for (int i = 0; i < static_cast<int>(peer->m_widgets.size()); ++i) {
+            if (i != index && peer->m_widgets[i] != nullptr)
+                top = std::max(top, peer->m_widgets[i]->geometry().bottom() + 3);
+        }
+        QRect area = rect();
+        area.setTop(std::min(top, area.bottom()));
+        peer->m_widgets[index]->setGeometry(area);
     }
 
 private:
@@ -115,6 +124,10 @@ QKeySequence KeyOf(const CAcceleratorTemplate& key)
         code = Qt::Key_Insert;
     else if (key.nKey == VKEY_DELETE)
         code = Qt::Key_Delete;
+    else if (key.nKey == VKEY_RETURN)
+        code = Qt::Key_Return;
+    else if (key.nKey == VKEY_UP)
+        code = Qt::Key_Up;
     if (code == 0)
         return {};
     if (key.nModifiers & ACCEL_CTRL)

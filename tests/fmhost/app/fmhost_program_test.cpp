@@ -3,6 +3,7 @@
 // the messages, and a real start that shows the started program's directory and arguments.
 #include "tests/platform/temp_dir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -47,6 +48,25 @@ protected:
         return ("\n" + m_strTranscript).find("\n" + line + "\n") != std::string::npos;
     }
 
+    // The names of each listing the transcript shows (the first column of its lines), in order.
+    std::vector<std::vector<std::string>> Listings() const
+    {
+        std::vector<std::vector<std::string>> listings;
+        std::size_t pos = 0;
+        while ((pos = ("\n" + m_strTranscript).find("\nview\t", pos)) != std::string::npos) {
+            std::size_t begin = pos + 5, end = m_strTranscript.find('\n', begin);
+            std::string text = m_strTranscript.substr(begin, end - begin) + "\\n";
+            std::vector<std::string> names;
+            for (std::size_t at = 0, next; (next = text.find("\\n", at)) != std::string::npos; at = next + 2) {
+                std::string line = text.substr(at, next - at);
+                names.push_back(line.substr(0, line.find("  ")));
+            }
+            listings.push_back(names);
+            pos = end;
+        }
+        return listings;
+    }
+
     CTempDir m_dir;
     std::string m_strTranscript;
 };
@@ -55,7 +75,26 @@ TEST_F(FmHostProgram, ListsTheDirectory)
 {
     ASSERT_EQ(Run(""), 0);
     EXPECT_TRUE(HasEvent("title\tFile Manager - " + m_dir.Join("docs"))) << m_strTranscript;
-    EXPECT_TRUE(HasEvent("view\t[..]\\n[sub]\\na.txt\\nb c.txt")) << m_strTranscript;
+    ASSERT_FALSE(Listings().empty()) << m_strTranscript;
+    EXPECT_EQ(Listings().back(), (std::vector<std::string>{"..", "sub/", "a.txt", "b c.txt"})) << m_strTranscript;
+    EXPECT_NE(m_strTranscript.find("a.txt" + std::string(15, ' ') + "1  "), std::string::npos) << "the size column";
+}
+
+// The View popup's sorts and hidden files, and Up to the parent with the folder come from selected.
+TEST_F(FmHostProgram, SortsShowsHiddenFilesAndGoesUp)
+{
+    m_dir.WriteFile("docs/.hidden", "");
+    m_dir.WriteFile("docs/big.dat", std::string(5000, 'x'));
+    ASSERT_EQ(Run("menu 32782\nmenu 32781\nmenu 32784\nmenu 32780\nmenu 32774\n"), 0) << m_strTranscript;
+    std::vector<std::vector<std::string>> listings = Listings();
+    ASSERT_GE(listings.size(), 6u) << m_strTranscript;
+    std::size_t n = listings.size();
+    EXPECT_EQ(listings[n - 5], (std::vector<std::string>{"..", "sub/", "big.dat", "a.txt", "b c.txt"})) << "by size";
+    EXPECT_EQ(listings[n - 4], (std::vector<std::string>{"..", "sub/", "big.dat", "a.txt", "b c.txt"})) << "by type";
+    EXPECT_EQ(listings[n - 3], (std::vector<std::string>{"..", "sub/", ".hidden", "big.dat", "a.txt", "b c.txt"}));
+    EXPECT_EQ(listings[n - 2], (std::vector<std::string>{"..", "sub/", ".hidden", "a.txt", "b c.txt", "big.dat"}));
+    EXPECT_NE(std::find(listings[n - 1].begin(), listings[n - 1].end(), "docs/"), listings[n - 1].end());
+    EXPECT_TRUE(HasEvent("title\tFile Manager - " + m_dir.Path())) << m_strTranscript;
 }
 
 TEST_F(FmHostProgram, CommandsStartTheirLines)

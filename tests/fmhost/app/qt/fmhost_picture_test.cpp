@@ -31,10 +31,11 @@ TEST(FmHostPicture, WindowWithTheExtensionsMenu)
         EXPECT_EQ(app.m_pMainWnd->GetWindowText(), "File Manager - " + dir.Join("docs"));
         ASSERT_NE(app.m_pMainWnd->m_pMenu, nullptr);
         const auto& popups = app.m_pMainWnd->m_pMenu->popups;
-        ASSERT_EQ(popups.size(), 2u);
-        EXPECT_STREQ(popups[1].pszText, "&Corvane");
-        ASSERT_NE(popups[1].items[18].pSubmenu, nullptr);
-        EXPECT_STREQ(popups[1].items[18].pSubmenu->items[6].pszText, "&Nl...");
+        ASSERT_EQ(popups.size(), 3u);
+        EXPECT_STREQ(popups[1].pszText, "&View");
+        EXPECT_STREQ(popups[2].pszText, "&Corvane");
+        ASSERT_NE(popups[2].items[18].pSubmenu, nullptr);
+        EXPECT_STREQ(popups[2].items[18].pSubmenu->items[6].pszText, "&Nl...");
         EXPECT_TRUE(app.m_pMainWnd->OffersCommand(1015));
         EXPECT_TRUE(app.m_pMainWnd->OffersCommand(1038)) << "in a submenu";
         EXPECT_TRUE(app.m_pMainWnd->OffersCommand(1051)) << "in the help submenu";
