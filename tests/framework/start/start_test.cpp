@@ -37,7 +37,7 @@ const CStartCase kPrograms[] = {
     {"calbrin", "dialog 110\nclick 2\n", "dialog\t110\tend\tCANCEL\n"},
     {"setup", "dialog 101\nclick 2\n", "dialog\t101\tend\tCANCEL\n"},
     {"ostrel", "close\n", "title\tOstrel - [No Archive]\n"},
-    {"fmhost", "close\n", "view\t[..]\n", true},
+    {"fmhost", "close\n", "view\t..  ", true},
     {"diff", "dialog 200\nclick 2\n", "dialog\t200\tend\tCANCEL\n"},
     {"grep", "dialog 210\nclick 2\n", "dialog\t210\tend\tCANCEL\n"},
     {"sed", "dialog 220\nclick 2\n", "dialog\t220\tend\tCANCEL\n"},
