@@ -2,6 +2,8 @@
 // the page is ever asked for.
 #include "framework/lineview.h"
 
+#include <algorithm>
+
 #include "framework/backend.h"
 #include "framework/resources.h"
 
@@ -16,6 +18,45 @@ std::string CLineView::GetViewText() const
         bFirst = false;
     }
     return text;
+}
+
+CLine CLineView::GetShownLine(std::uint64_t nStart) const
+{
+    CLine line = GetLine(nStart);
+    if (!HasSelection() || line.positions.size() != line.text.size())
+        return line;
+    std::uint64_t nFrom = 0, nTo = 0;
+    GetSelection(nFrom, nTo);
+    auto selected = [&](std::size_t i) {
+        return line.positions[i] != LINE_NO_POSITION && line.positions[i] >= nFrom && line.positions[i] < nTo;
+    };
+    for (std::size_t i = 0; i < line.text.size();) {
+        if (!selected(i)) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < line.text.size() && selected(j))
+            ++j;
+        line.marks.push_back({i, j, LINEMARK_SELECTED});
+        i = j;
+    }
+    return line;
+}
+
+void CLineView::SetSelection(std::uint64_t nAnchor, std::uint64_t nEnd)
+{
+    if (nAnchor == m_nSelAnchor && nEnd == m_nSelEnd)
+        return;
+    m_nSelAnchor = nAnchor;
+    m_nSelEnd = nEnd;
+    GetBackend().ViewSelectionChanged(*this);
+}
+
+void CLineView::GetSelection(std::uint64_t& nStart, std::uint64_t& nEnd) const
+{
+    nStart = std::min(m_nSelAnchor, m_nSelEnd);
+    nEnd = std::max(m_nSelAnchor, m_nSelEnd);
 }
 
 std::uint64_t CLineView::StepForward(std::uint64_t nStart, int nLines) const

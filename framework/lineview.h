@@ -13,7 +13,11 @@
 enum LineMarkKind {
     LINEMARK_SPECIAL, // text that stands for something not printable
     LINEMARK_FOUND,   // the match of the last find
+    LINEMARK_SELECTED,
 };
+
+// A text byte that stands for no position (a column of its own, padding).
+inline constexpr std::uint64_t LINE_NO_POSITION = ~std::uint64_t{0};
 
 struct CLineMark {
     std::size_t nBegin = 0; // byte range of the line's text
@@ -24,6 +28,7 @@ struct CLineMark {
 struct CLine {
     std::string text; // UTF-8, no line end
     std::vector<CLineMark> marks;
+    std::vector<std::uint64_t> positions; // of each byte of text (or LINE_NO_POSITION)
 };
 
 class CLineView : public CView {
@@ -41,6 +46,14 @@ public:
     // Start of the next line (the end position after the last line).
     virtual std::uint64_t GetNextLine(std::uint64_t nStart) const = 0;
     virtual CLine GetLine(std::uint64_t nStart) const = 0;
+
+    // GetLine with the selection marked.
+    CLine GetShownLine(std::uint64_t nStart) const;
+
+    // The selection: positions [nStart, nEnd), made with the mouse.
+    void SetSelection(std::uint64_t nAnchor, std::uint64_t nEnd);
+    void GetSelection(std::uint64_t& nStart, std::uint64_t& nEnd) const;
+    bool HasSelection() const { return m_nSelAnchor != m_nSelEnd; }
 
     std::uint64_t GetTopLine() const { return m_nTop; }
     // Puts the line holding nPosition at the top, but never past the top of the last page.
@@ -79,5 +92,7 @@ private:
     std::uint64_t StepForward(std::uint64_t nStart, int nLines) const;
 
     std::uint64_t m_nTop = 0;
+    std::uint64_t m_nSelAnchor = 0;
+    std::uint64_t m_nSelEnd = 0;
     int m_nPageLines = DEFAULT_PAGE_LINES;
 };

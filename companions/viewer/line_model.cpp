@@ -291,7 +291,7 @@ CShownText CHexRows::Show(std::uint64_t nStart) const
     std::string bytes = m_source.Bytes(nStart, NextLine(nStart));
     shown.text = HexRow(nStart, bytes);
     std::size_t nOffsetChars = HexOffset(nStart).size();
-    shown.sourceOf.assign(shown.text.size(), nStart);
+    shown.sourceOf.assign(shown.text.size(), NO_SOURCE); // offsets, blanks and bars stand for no byte
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         std::size_t nHex = nOffsetChars + 2 + 3 * i + (i >= 8 ? 1 : 0);
         shown.sourceOf[nHex] = shown.sourceOf[nHex + 1] = nStart + i;

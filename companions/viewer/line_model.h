@@ -17,11 +17,13 @@
 
 namespace viewer {
 
+inline constexpr std::uint64_t NO_SOURCE = ~std::uint64_t{0};
+
 // A line as shown: UTF-8 text, the source offset of each text byte, and the ranges of the text
 // that stand for bytes shown visibly (control bytes, invalid UTF-8).
 struct CShownText {
     std::string text;
-    std::vector<std::uint64_t> sourceOf;                     // one per byte of text
+    std::vector<std::uint64_t> sourceOf;                     // one per byte of text, or NO_SOURCE
     std::vector<std::pair<std::size_t, std::size_t>> special; // [begin, end) in text
 };
 

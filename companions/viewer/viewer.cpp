@@ -377,20 +377,22 @@ CLine CViewerView::GetLine(std::uint64_t nStart) const
     if (Lines() == nullptr)
         return line;
     CShownText shown = Lines()->Show(nStart);
-    line.text = std::move(shown.text);
+    line.text = shown.text;
+    line.positions = shown.sourceOf;
     for (const auto& [nBegin, nEnd] : shown.special)
         line.marks.push_back({nBegin, nEnd, LINEMARK_SPECIAL});
     if (m_nFoundAt != NOT_FOUND) {
         std::uint64_t nFoundEnd = m_nFoundAt + m_nFoundLength;
         std::size_t i = 0;
         while (i < shown.sourceOf.size()) {
-            if (shown.sourceOf[i] >= m_nFoundAt && shown.sourceOf[i] < nFoundEnd) {
+            auto found = [&](std::size_t k) {
+                return shown.sourceOf[k] != NO_SOURCE && shown.sourceOf[k] >= m_nFoundAt && shown.sourceOf[k] < nFoundEnd;
+            };
+            if (found(i)) {
                 std::size_t j = i;
-                while (j < shown.sourceOf.size() && shown.sourceOf[j] >= m_nFoundAt && shown.sourceOf[j] < nFoundEnd)
+                while (j < shown.sourceOf.size() && found(j))
                     ++j;
-                // In a hex row the offset column maps to the row start: only bytes are marked.
-                if (!(IsHex() && i == 0))
-                    line.marks.push_back({i, j, LINEMARK_FOUND});
+                line.marks.push_back({i, j, LINEMARK_FOUND});
                 i = j;
             } else {
                 ++i;
@@ -558,7 +560,22 @@ void CViewerView::OnGoTo()
 
 void CViewerView::OnEditCopy()
 {
-    CopyTextToClipboard(GetViewText());
+    CopyTextToClipboard(CopiedText());
+}
+
+std::string CViewerView::CopiedText() const
+{
+    if (!HasSelection() || Lines() == nullptr)
+        return GetViewText();
+    std::uint64_t nStart = 0, nEnd = 0;
+    GetSelection(nStart, nEnd);
+    if (!IsHex())
+        return Lines()->Source().Bytes(nStart, nEnd);
+    std::string rows;
+    for (std::uint64_t nRow = Lines()->LineStart(nStart); nRow < nEnd && nRow < GetEndPosition();
+         nRow = Lines()->NextLine(nRow))
+        rows += Lines()->Show(nRow).text + "\n";
+    return rows;
 }
 
 void CViewerView::OnFilePrint()

@@ -102,6 +102,8 @@ public:
     void OnFindNext();
     void OnGoTo();
     void OnEditCopy();
+    // Copy's text: the bytes selected (hex: the rows that hold them), else the page.
+    std::string CopiedText() const;
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnNextPage() { NextPage(); }

@@ -353,6 +353,8 @@ void CQtBackend::ViewChanged(CView& view)
 
 void CQtBackend::ViewSelectionChanged(CView& view)
 {
+    if (auto* lines = dynamic_cast<CLineView*>(&view))
+        SyncLineWidget(*lines);
     if ((view.GetViewKind() == VIEW_EDIT || view.GetViewKind() == VIEW_BROWSER) && view.GetParentFrame() != nullptr)
         SyncFrameViewSelection(*view.GetParentFrame());
 }

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
@@ -31,6 +32,7 @@ struct CPiece {
     QString text;
     bool bSpecial = false;
     bool bFound = false;
+    bool bSelected = false;
 };
 
 std::vector<CPiece> PiecesOf(const CLine& line)
@@ -47,7 +49,9 @@ std::vector<CPiece> PiecesOf(const CLine& line)
         CPiece piece{FromUtf8(line.text, cuts[i], cuts[i + 1])};
         for (const CLineMark& mark : line.marks) {
             if (mark.nBegin <= cuts[i] && cuts[i + 1] <= mark.nEnd)
-                (mark.nKind == LINEMARK_FOUND ? piece.bFound : piece.bSpecial) = true;
+                (mark.nKind == LINEMARK_FOUND      ? piece.bFound
+                 : mark.nKind == LINEMARK_SELECTED ? piece.bSelected
+                                                   : piece.bSpecial) = true;
         }
         pieces.push_back(piece);
     }
@@ -61,8 +65,9 @@ int DrawLine(QPainter& painter, const QFontMetrics& metrics, const CLine& line, 
     int nStart = x;
     for (const CPiece& piece : PiecesOf(line)) {
         int width = metrics.horizontalAdvance(piece.text);
-        if (piece.bFound) {
-            painter.fillRect(QRect(x, y - metrics.ascent(), width, metrics.height()), palette.highlight());
+        if (piece.bFound || piece.bSelected) {
+            painter.fillRect(QRect(x, y - metrics.ascent(), width, metrics.height()),
+                             piece.bFound ? palette.highlight() : palette.brush(QPalette::Inactive, QPalette::Highlight));
             painter.setPen(palette.highlightedText().color());
         } else {
             painter.setPen(piece.bSpecial ? QColor(0, 0, 192) : palette.text().color());
@@ -137,7 +142,7 @@ protected:
         int x = -horizontalScrollBar()->value() + 2;
         int widest = 0;
         for (std::uint64_t nStart : m_view.PageLines()) {
-            widest = std::max(widest, DrawLine(painter, metrics, m_view.GetLine(nStart), x, y, palette()));
+            widest = std::max(widest, DrawLine(painter, metrics, m_view.GetShownLine(nStart), x, y, palette()));
             y += metrics.lineSpacing();
         }
         if (widest + 4 > m_nWidest) { // the bar only grows, so it does not jump while paging
@@ -173,6 +178,21 @@ protected:
         else
             QAbstractScrollArea::keyPressEvent(event);
     }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return QAbstractScrollArea::mousePressEvent(event);
+        std::uint64_t nAt = PositionAt(event->position().toPoint());
+        m_view.SetSelection(nAt, nAt);
+        m_bSelecting = true;
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!m_bSelecting)
+            return;
+        m_view.SetSelection(m_nAnchor, PositionAt(event->position().toPoint()));
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { m_bSelecting = false; }
     void wheelEvent(QWheelEvent* event) override
     {
         int steps = event->angleDelta().y() / 40;
@@ -198,6 +218,41 @@ private:
         default: return 0;
         }
     }
+    // The position of the character boundary nearest to point (a line's end: the next line's start).
+    std::uint64_t PositionAt(const QPoint& point)
+    {
+        QFontMetrics metrics(font());
+        std::vector<std::uint64_t> page = m_view.PageLines();
+        std::uint64_t nPosition = m_view.GetEndPosition();
+        int row = point.y() / std::max(1, metrics.lineSpacing());
+        if (!page.empty() && row >= 0 && row < static_cast<int>(page.size())) {
+            std::uint64_t nStart = page[static_cast<std::size_t>(row)];
+            CLine line = m_view.GetLine(nStart);
+            nPosition = m_view.GetNextLine(nStart);
+            int x = point.x() + horizontalScrollBar()->value() - 2;
+            int left = 0;
+            for (std::size_t i = 0; i < line.text.size();) {
+                std::size_t n = 1;
+                while (i + n < line.text.size() && (static_cast<unsigned char>(line.text[i + n]) & 0xC0) == 0x80)
+                    ++n;
+                int width = metrics.horizontalAdvance(FromUtf8(line.text, i, i + n));
+                if (x < left + width / 2) {
+                    std::size_t k = i;
+                    while (k < line.positions.size() && line.positions[k] == LINE_NO_POSITION)
+                        ++k;
+                    nPosition = k < line.positions.size() ? line.positions[k] : m_view.GetNextLine(nStart);
+                    break;
+                }
+                left += width;
+                i += n;
+            }
+        } else if (row < 0 && !page.empty()) {
+            nPosition = page.front();
+        }
+        if (!m_bSelecting)
+            m_nAnchor = nPosition;
+        return nPosition;
+    }
     void UpdatePageLines()
     {
         int lines = viewport()->height() / std::max(1, QFontMetrics(font()).lineSpacing());
@@ -215,6 +270,8 @@ private:
     CLineView& m_view;
     int m_nWidest = 0;
     bool m_bActing = false;
+    bool m_bSelecting = false;
+    std::uint64_t m_nAnchor = 0;
 };
 
 class CLineWidgetPeer : public CWindowPeer {
