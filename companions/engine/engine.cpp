@@ -185,12 +185,6 @@ int StatusOf(int nWaitStatus)
     return 128;
 }
 
-struct CChildFds {
-    CFd stdinFd;  // given to the child as 0
-    CFd stdoutFd; // given to the child as 1 (or -1: the caller's outputFd)
-    CFd stderrFd; // given to the child as 2
-};
-
 // Spawns the engine with 0, 1 and 2 from the given descriptors and default signal handling.
 int Spawn(const std::string& path, const std::vector<std::string>& argv, int in, int out, int err, pid_t& pid)
 {
