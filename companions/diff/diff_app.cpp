@@ -4,6 +4,8 @@
 #include "companions/base/companion.h"
 #include "platform/profile.h"
 
+#include <filesystem>
+
 namespace {
 
 constexpr std::size_t PROFILE_CAPACITY = 280;
@@ -100,6 +102,9 @@ bool CDiffApp::InitInstance()
     RegisterResources(DiffResources());
     SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
     companion::CCommandLine line = companion::ParseCommandLine(companion::ProgramArguments(), true);
+    // the first file keeps meaning the same file once its directory is the current one
+    if (line.file.find('/') != std::string::npos && line.file[0] != '/')
+        line.file = std::filesystem::current_path().string() + "/" + line.file;
     companion::EnterDirectoryOf(line.file);
 
     CDiffDlg dlg;

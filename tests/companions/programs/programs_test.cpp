@@ -114,6 +114,12 @@ TEST_F(CompanionPrograms, DiffOddNames)
     EXPECT_EQ(Saved(), Direct({"diff", "-u", Work() + "/-lead.txt", ODD_NAME}));
     EXPECT_NE(Saved().find("+one alpha"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Work() + "/hacked"));
+    // a relative first name with a directory part names the same file from the file's directory
+    ASSERT_EQ(m_run->RunIn(m_run->Root(), {"-u", "Work/a.txt"}, "dialog 200\nset 1002 b.txt\nclick 1\nmenu 57604\nfile " +
+                                                                  m_run->Root() + "/saved.txt\n"),
+              0)
+        << m_run->Transcript();
+    EXPECT_EQ(Saved(), Direct({"diff", "-u", Work() + "/a.txt", "b.txt"}));
     // a relative first name that begins with '-' stays a file
     ASSERT_EQ(m_run->RunIn(Work(), {"-u", "-lead.txt"}, "dialog 200\nset 1002 a.txt\nclick 1\nmenu 57604\nfile " +
                                                            m_run->Root() + "/saved.txt\n"),
