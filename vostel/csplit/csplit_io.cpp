@@ -12,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t INPUT_BLOCK = 256 * 1024;
@@ -204,6 +208,27 @@ std::int64_t CTextInput::CountLines(std::uint64_t nFrom, std::uint64_t nTo) cons
     const char* p = m_vBuffer.data() + (nFrom - m_nBase);
     const char* const pEnd = m_vBuffer.data() + (nTo - m_nBase);
     std::int64_t nLines = 0;
+#if defined(__SSE2__)
+    // line feeds 64 bytes at a time; only a line longer than 511 characters needs more than one
+    const char* pLineStart = p;
+    const __m128i vLf = _mm_set1_epi8('\n');
+    for (; pEnd - p >= 64; p += 64) {
+        std::uint64_t nMask = 0;
+        for (int nPart = 0; nPart < 4; ++nPart) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * nPart));
+            nMask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vLf)))) << (16 * nPart);
+        }
+        if (nMask == 0)
+            continue;
+        nLines += __builtin_popcountll(nMask);
+        const char* pFirst = p + __builtin_ctzll(nMask);
+        const std::uint64_t nGap = static_cast<std::uint64_t>(pFirst - pLineStart);
+        if (nGap > LINE_CHARS)
+            nLines += LinesOfText(nGap - (pFirst[-1] == '\r' ? 1 : 0)) - 1;
+        pLineStart = p + 64 - __builtin_clzll(nMask);
+    }
+    p = pLineStart;
+#endif
     while (p < pEnd) {
         const char* pLf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p)));
         if (pLf == nullptr)
@@ -354,12 +379,15 @@ CScanResult CTextInput::Scan(const CRegexFilter& filter, std::int64_t nOffset, C
         }
         // a match holds its filtered part in its text; without a filter every line is searched
         const bool bFiltered = !filter.strLiteral.empty() || filter.nRun > 0;
-        if (nCandidate < nTextEnd || !bFiltered) {
+        const char* pStart = nCandidate < nTextEnd || !bFiltered ? RegexLineStart(filter, At(nAt), At(nTextEnd)) : nullptr;
+        if (pStart != nullptr) {
             // the line as the matcher sees it: ended by a zero put in place for the search
             char* pEnd = At(nTextEnd);
             const char cSaved = *pEnd;
             *pEnd = '\0';
-            const int nMatch = RegexSearchLine(At(nAt));
+            if (filter.bFirst && nCandidate < nTextEnd)
+                pStart = std::max<const char*>(pStart, At(nCandidate));
+            const int nMatch = RegexSearchLine(At(nAt), pStart);
             *pEnd = cSaved;
             if (RegexGaveUp || nMatch == 1) {
                 result.nLine = nLine;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Element codes of the compiled form. A '*' adds RX_STAR to a single-character element's code,
 // a \{m,n\} count adds RX_RANGE and appends the minimum and maximum bytes.
@@ -70,7 +71,8 @@ extern bool RegexGaveUp;
 // A search of many lines with one compiled form, which must stay as it is meanwhile: decoded once
 // here, then each line is searched as RegexSearch would. False when there is no expression.
 bool RegexBeginLines(const unsigned char* pCode);
-int RegexSearchLine(const char* pszLine);
+// pszFrom (in the line, or null): no match can begin before it.
+int RegexSearchLine(const char* pszLine, const char* pszFrom = nullptr);
 
 // What every match of an expression holds, for finding the lines worth a search in a block of
 // text: characters that stand together (strLiteral), else nRun bytes in a row of aByte (one
@@ -80,6 +82,13 @@ struct CRegexFilter {
     std::string strLiteral;
     bool aByte[256] = {};
     int nRun = 0;
+    // aByte as up to four ranges of byte values (nRanges 0: more than four), for testing many
+    // bytes at once
+    int nRanges = 0;
+    unsigned char aLow[4] = {};
+    unsigned char aSpan[4] = {}; // high minus low
+    bool bFirst = false;         // the part is where a match begins: none begins before it
+    std::vector<CRegexFilter> vAlso; // other parts every match holds
 };
 
 // The filter for a compiled form: of the parts every match holds, the one that finds the fewest
@@ -89,3 +98,7 @@ CRegexFilter RegexMakeFilter(const unsigned char* pCode, const char* pSample, st
 // The first position in [p, pEnd) where the filtered part of a match can begin, else pEnd. A
 // match whose text lies in [p, pEnd) has its filtered part at or after what this returns.
 const char* RegexNextCandidate(const CRegexFilter& filter, const char* p, const char* pEnd);
+
+// Null when the line [pLine, pEnd) lacks one of the filter's other parts, so cannot match; else
+// the earliest place a match can begin by them.
+const char* RegexLineStart(const CRegexFilter& filter, const char* pLine, const char* pEnd);

@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const char* RegexGroupStart[REGEX_MAX_GROUPS] = {};
 const char* RegexGroupEnd[REGEX_MAX_GROUPS] = {};
 const char* RegexMatchStart = nullptr;
@@ -676,7 +680,7 @@ CMatcher& Matcher()
 
 namespace {
 
-bool SearchLine(CMatcher& matcher, const char* pszLine, const unsigned char* pCode)
+bool SearchLine(CMatcher& matcher, const char* pszLine, const unsigned char* pCode, long nFrom = 0)
 {
     if (!matcher.HasRequiredCharacters(pszLine))
         return false;
@@ -687,7 +691,7 @@ bool SearchLine(CMatcher& matcher, const char* pszLine, const unsigned char* pCo
     if (pCode[0] == RX_CHAR) {
         // only where the leading plain characters stand can a match begin
         const std::string& strLiteral = matcher.Literal();
-        for (const char* p = std::strstr(pszLine, strLiteral.c_str()); p != nullptr;
+        for (const char* p = std::strstr(pszLine + nFrom, strLiteral.c_str()); p != nullptr;
              p = std::strstr(p + 1, strLiteral.c_str())) {
             if (matcher.MatchAt(p - pszLine)) {
                 RegexMatchStart = p;
@@ -696,7 +700,7 @@ bool SearchLine(CMatcher& matcher, const char* pszLine, const unsigned char* pCo
         }
         return false;
     }
-    for (long n = matcher.NextCandidate(0); n >= 0;
+    for (long n = matcher.NextCandidate(nFrom); n >= 0;
          n = pszLine[n] == '\0' ? -1 : matcher.NextCandidate(n + 1)) {
         if (matcher.MatchAt(n)) {
             RegexMatchStart = pszLine + n;
@@ -715,9 +719,9 @@ namespace {
 
 const unsigned char* g_pLinesCode = nullptr; // the form RegexBeginLines decoded
 
-int SearchPrepared(CMatcher& matcher, const char* pszLine, const unsigned char* pCode)
+int SearchPrepared(CMatcher& matcher, const char* pszLine, const unsigned char* pCode, long nFrom = 0)
 {
-    const bool bMatch = SearchLine(matcher, pszLine, pCode);
+    const bool bMatch = SearchLine(matcher, pszLine, pCode, nFrom);
     RegexSteps = matcher.Steps();
     RegexGaveUp = matcher.Aborted();
     return bMatch ? 1 : 0;
@@ -746,7 +750,7 @@ bool RegexBeginLines(const unsigned char* pCode)
     return true;
 }
 
-int RegexSearchLine(const char* pszLine)
+int RegexSearchLine(const char* pszLine, const char* pszFrom)
 {
     RegexSteps = 0;
     RegexGaveUp = false;
@@ -754,7 +758,8 @@ int RegexSearchLine(const char* pszLine)
         return 0;
     CMatcher& matcher = Matcher();
     matcher.PrepareLine(pszLine);
-    return SearchPrepared(matcher, pszLine, g_pLinesCode);
+    const long nFrom = pszFrom != nullptr && pszFrom > pszLine ? static_cast<long>(pszFrom - pszLine) : 0;
+    return SearchPrepared(matcher, pszLine, g_pLinesCode, nFrom);
 }
 
 int RegexMatchAt(const char* pszPosition, const unsigned char* pCode)
@@ -773,15 +778,40 @@ int RegexMatchAt(const char* pszPosition, const unsigned char* pCode)
 
 namespace {
 
+void SetRanges(CRegexFilter& filter)
+{
+    filter.nRanges = 0;
+    for (int c = 0; c < 256;) {
+        if (!filter.aByte[c]) {
+            ++c;
+            continue;
+        }
+        int nHigh = c;
+        while (nHigh + 1 < 256 && filter.aByte[nHigh + 1])
+            ++nHigh;
+        if (filter.nRanges == 4) {
+            filter.nRanges = 0; // too many for the quick test
+            return;
+        }
+        filter.aLow[filter.nRanges] = static_cast<unsigned char>(c);
+        filter.aSpan[filter.nRanges] = static_cast<unsigned char>(nHigh - c);
+        ++filter.nRanges;
+        c = nHigh + 1;
+    }
+}
+
 // The parts every match holds, in the order of the expression: runs of plain characters that
 // stand together, and single-character elements with the least number a match takes.
 void CollectFilters(const std::vector<CElement>& vElements, std::vector<CRegexFilter>& vFilters)
 {
     std::string strRun;
+    bool bRunFirst = false;
+    bool bFirst = true; // the element is the first that consumes: a match begins with it
     const auto endRun = [&] {
         if (strRun.size() > 1) {
             CRegexFilter filter;
             filter.strLiteral = strRun;
+            filter.bFirst = bRunFirst;
             vFilters.push_back(filter);
         }
         strRun.clear();
@@ -789,6 +819,8 @@ void CollectFilters(const std::vector<CElement>& vElements, std::vector<CRegexFi
     for (const CElement& element : vElements) {
         if (element.nKind == ELEM_GROUP_OPEN || element.nKind == ELEM_GROUP_CLOSE)
             continue; // they consume nothing: the characters around them stand together
+        if (strRun.empty())
+            bRunFirst = bFirst;
         const bool bTaken = element.nKind <= ELEM_CLASS && element.nKind != ELEM_ANY &&
                             (!element.bRepeat || element.nMin > 0);
         if (element.nKind == ELEM_CHAR && !element.bRepeat) {
@@ -796,9 +828,12 @@ void CollectFilters(const std::vector<CElement>& vElements, std::vector<CRegexFi
         } else {
             endRun();
         }
+        const bool bThisFirst = bFirst;
+        bFirst = false;
         if (!bTaken)
             continue;
         CRegexFilter filter;
+        filter.bFirst = bThisFirst;
         if (element.nKind == ELEM_CHAR) {
             filter.strLiteral.assign(1, static_cast<char>(element.nOperand));
             if (element.bRepeat && element.nMin > 1)
@@ -809,6 +844,7 @@ void CollectFilters(const std::vector<CElement>& vElements, std::vector<CRegexFi
                 filter.aByte[c] = (element.pBits[b >> 3] >> (b & 7) & 1) != 0;
             }
             filter.nRun = element.bRepeat ? element.nMin : 1;
+            SetRanges(filter);
         }
         vFilters.push_back(filter);
     }
@@ -830,10 +866,83 @@ std::size_t FilterCost(const CRegexFilter& filter, const char* pSample, std::siz
     return nFound * 64 + nScan;
 }
 
+#if defined(__SSE2__)
+// The filter's ranges as vectors, made once per scan.
+struct CRangeVectors {
+    explicit CRangeVectors(const CRegexFilter& filter) : nRanges(filter.nRanges)
+    {
+        for (int n = 0; n < nRanges; ++n) {
+            aLow[n] = _mm_set1_epi8(static_cast<char>(filter.aLow[n]));
+            aSpan[n] = _mm_set1_epi8(static_cast<char>(filter.aSpan[n]));
+        }
+    }
+    // Bit i set when byte i of the 64 at p is in one of the ranges.
+    std::uint64_t Mask(const unsigned char* p) const
+    {
+        std::uint64_t nMask = 0;
+        for (int nPart = 0; nPart < 4; ++nPart) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * nPart));
+            __m128i hit = InRange(v, 0);
+            for (int n = 1; n < nRanges; ++n)
+                hit = _mm_or_si128(hit, InRange(v, n));
+            nMask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * nPart);
+        }
+        return nMask;
+    }
+    __m128i InRange(__m128i v, int n) const
+    {
+        const __m128i t = _mm_sub_epi8(v, aLow[n]);
+        return _mm_cmpeq_epi8(_mm_min_epu8(t, aSpan[n]), t);
+    }
+
+    int nRanges;
+    __m128i aLow[4];
+    __m128i aSpan[4];
+};
+
+// Bits i of the mask where a run of nRun set bits begins.
+std::uint64_t RunStarts(std::uint64_t nMask, int nRun)
+{
+    for (int nHave = 1; nHave < nRun && nMask != 0;) {
+        const int nStep = std::min(nHave, nRun - nHave);
+        nMask &= nMask >> nStep;
+        nHave += nStep;
+    }
+    return nMask;
+}
+
+// 64 bytes at a time while the filter's bytes are few ranges; nRun carries the run that ends
+// where the scan stopped, for the byte-wise rest.
+const unsigned char* NextRunStartWide(const CRegexFilter& filter, const unsigned char* q,
+                                      const unsigned char* qEnd, long& nRun)
+{
+    const long nNeed = std::max(filter.nRun, 1);
+    const CRangeVectors ranges(filter);
+    for (; qEnd - q >= 64; q += 64) {
+        const std::uint64_t nMask = ranges.Mask(q);
+        const long nLeading = nMask == ~0ull ? 64 : __builtin_ctzll(~nMask);
+        if (nRun + nLeading >= nNeed)
+            return q - nRun;
+        if (const std::uint64_t nStarts = RunStarts(nMask, static_cast<int>(nNeed)))
+            return q + __builtin_ctzll(nStarts);
+        nRun = nMask == ~0ull ? nRun + 64 : __builtin_clzll(~nMask);
+    }
+    return nullptr;
+}
+#endif
+
 const char* NextRunStart(const CRegexFilter& filter, const char* p, const char* pEnd)
 {
     const auto* q = reinterpret_cast<const unsigned char*>(p);
     const auto* const qEnd = reinterpret_cast<const unsigned char*>(pEnd);
+    long nRun = 0;
+#if defined(__SSE2__)
+    if (filter.nRanges > 0) {
+        if (const unsigned char* pFound = NextRunStartWide(filter, q, qEnd, nRun))
+            return reinterpret_cast<const char*>(pFound);
+        q += (qEnd - q) / 64 * 64;
+    }
+#endif
     if (filter.nRun <= 1) {
         while (q + 4 <= qEnd && !(filter.aByte[q[0]] | filter.aByte[q[1]] | filter.aByte[q[2]] | filter.aByte[q[3]]))
             q += 4;
@@ -842,7 +951,6 @@ const char* NextRunStart(const CRegexFilter& filter, const char* p, const char* 
         return reinterpret_cast<const char*>(q);
     }
     // counted without a branch per byte: class bytes are often frequent and unpredictable
-    long nRun = 0;
     for (; q < qEnd; ++q) {
         nRun = (nRun + 1) * static_cast<long>(filter.aByte[*q]);
         if (nRun == filter.nRun)
@@ -876,13 +984,28 @@ CRegexFilter RegexMakeFilter(const unsigned char* pCode, const char* pSample, st
         return best;
     std::vector<CRegexFilter> vFilters;
     CollectFilters(matcher.Elements(), vFilters);
-    std::size_t nBestCost = SIZE_MAX;
-    for (const CRegexFilter& filter : vFilters) {
-        const std::size_t nCost = FilterCost(filter, pSample, nSample);
-        if (nCost < nBestCost) {
-            nBestCost = nCost;
-            best = filter;
-        }
-    }
+    std::vector<std::pair<std::size_t, std::size_t>> vCosts; // cost, index
+    for (std::size_t n = 0; n < vFilters.size(); ++n)
+        vCosts.emplace_back(FilterCost(vFilters[n], pSample, nSample), n);
+    std::stable_sort(vCosts.begin(), vCosts.end());
+    if (vCosts.empty())
+        return best;
+    best = vFilters[vCosts[0].second];
+    // the next rarest parts, looked for in a found line before it is searched
+    for (std::size_t n = 1; n < vCosts.size() && best.vAlso.size() < 3; ++n)
+        best.vAlso.push_back(vFilters[vCosts[n].second]);
     return best;
+}
+
+const char* RegexLineStart(const CRegexFilter& filter, const char* pLine, const char* pEnd)
+{
+    const char* pStart = pLine;
+    for (const CRegexFilter& also : filter.vAlso) {
+        const char* pFound = RegexNextCandidate(also, pLine, pEnd);
+        if (pFound == pEnd)
+            return nullptr;
+        if (also.bFirst && pFound > pStart)
+            pStart = pFound;
+    }
+    return pStart;
 }

@@ -1,8 +1,13 @@
 // split and unsplit: piece names, the split by lines or by blocks, and the join.
 #include "vostel/split/split.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -24,8 +29,7 @@ struct CFileCloser {
 };
 using CFilePtr = std::unique_ptr<std::FILE, CFileCloser>;
 
-constexpr std::size_t SPLIT_READ_BUFFER = 1 << 16;
-constexpr std::size_t SPLIT_WRITE_BUFFER = 1 << 16;
+constexpr std::size_t SPLIT_READ_BUFFER = 1 << 18;
 
 const char MSG_CANT_OPEN[] = "cant open input file";
 const char MSG_CANT_CREATE[] = "cant create output file";
@@ -58,7 +62,10 @@ public:
         nChunks = 0;
         std::size_t nPos = m_nStart;
         std::size_t nLength1 = 0;
-        while (nChunks < nMaxChunks && NextChunk(nPos, nLength1)) {
+        for (;;) {
+            nPos = FastChunks(nPos, nMaxChunks, nChunks);
+            if (nChunks >= nMaxChunks || !NextChunk(nPos, nLength1))
+                break;
             nPos += nLength1;
             ++nChunks;
         }
@@ -68,6 +75,45 @@ public:
     }
 
 private:
+    // Whole chunks from nPos on (at most nMaxChunks in all) while each is a line that ends within
+    // the chunk limit: line feeds found 64 bytes at a time. Where the lines stop; what is left
+    // (a long line, the buffer's end) is NextChunk's.
+    std::size_t FastChunks(std::size_t nPos, std::int64_t nMaxChunks, std::int64_t& nChunks) const
+    {
+#if defined(__SSE2__)
+        const char* base = m_buffer.data();
+        std::size_t nLineStart = nPos;
+        const __m128i vLf = _mm_set1_epi8('\n');
+        for (std::size_t p = nPos; nChunks < nMaxChunks && m_nEnd - p >= 64; p += 64) {
+            std::uint64_t nMask = 0;
+            for (int nPart = 0; nPart < 4; ++nPart) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p + 16 * nPart));
+                nMask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vLf)))) << (16 * nPart);
+            }
+            if (nMask == 0) {
+                if (p + 64 - nLineStart > SPLIT_LINE_CHUNK)
+                    break;
+                continue;
+            }
+            if (p + __builtin_ctzll(nMask) + 1 - nLineStart > SPLIT_LINE_CHUNK)
+                break;
+            const int nFound = __builtin_popcountll(nMask);
+            if (nChunks + nFound >= nMaxChunks) {
+                for (; nChunks < nMaxChunks; ++nChunks, nMask &= nMask - 1)
+                    nLineStart = p + __builtin_ctzll(nMask) + 1;
+                return nLineStart;
+            }
+            nChunks += nFound;
+            nLineStart = p + 64 - __builtin_clzll(nMask);
+        }
+        return nLineStart;
+#else
+        (void)nMaxChunks;
+        (void)nChunks;
+        return nPos;
+#endif
+    }
+
     // The length of the chunk at nPos, when the buffer holds enough to know it.
     bool NextChunk(std::size_t nPos, std::size_t& nLength) const
     {
@@ -104,26 +150,39 @@ private:
 // The piece being written; a failed write or close is reported once by the caller.
 class CPieceWriter {
 public:
-    CPieceWriter() : m_buffer(SPLIT_WRITE_BUFFER) {}
 
+    ~CPieceWriter() { Close(); }
     bool Create(const std::string& path)
     {
-        m_pFile.reset(std::fopen(path.c_str(), "wb"));
-        if (m_pFile)
-            std::setvbuf(m_pFile.get(), m_buffer.data(), _IOFBF, m_buffer.size());
-        return m_pFile != nullptr;
+        m_nFd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        return m_nFd >= 0;
     }
+    // Large spans straight from the reader's buffer: one write each, no copy.
     bool Write(const char* data, std::size_t nLength)
     {
-        return std::fwrite(data, 1, nLength, m_pFile.get()) == nLength;
+        while (nLength > 0) {
+            const ssize_t nPut = write(m_nFd, data, nLength);
+            if (nPut < 0 && errno == EINTR)
+                continue;
+            if (nPut <= 0)
+                return false;
+            data += nPut;
+            nLength -= static_cast<std::size_t>(nPut);
+        }
+        return true;
     }
-    bool Close() { return !m_pFile || std::fclose(m_pFile.release()) == 0; }
-    // For whole-block copies, which bypass the stream's buffer.
-    int Descriptor() const { return fileno(m_pFile.get()); }
+    bool Close()
+    {
+        if (m_nFd < 0)
+            return true;
+        const int nFd = m_nFd;
+        m_nFd = -1;
+        return close(nFd) == 0;
+    }
+    int Descriptor() const { return m_nFd; }
 
 private:
-    std::vector<char> m_buffer;
-    CFilePtr m_pFile;
+    int m_nFd = -1;
 };
 
 // True when path names the very file that is open as input.
