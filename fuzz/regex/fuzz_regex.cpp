@@ -28,11 +28,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         lines.push_back(strInput.substr(nPos, nEnd - nPos));
         nPos = nEnd + 1;
     }
+    // The block search's filter, chosen on the input itself, must keep every line that matches,
+    // and the search of such a line from where the filter says a match can begin must find it.
+    const CRegexFilter filter = RegexMakeFilter(code.data(), strInput.data(), strInput.size());
     for (const std::string& strLine : lines) {
         const char* pszLine = strLine.c_str();
-        if (RegexSearch(pszLine, code.data()) == 1) {
+        const int nMatch = RegexSearch(pszLine, code.data());
+        const bool bGaveUp = RegexGaveUp;
+        if (nMatch == 1) {
             const std::size_t nLength = std::strlen(pszLine);
             if (RegexMatchStart < pszLine || RegexMatchEnd > pszLine + nLength || RegexMatchEnd < RegexMatchStart)
+                __builtin_trap();
+        }
+        const char* pEnd = pszLine + std::strlen(pszLine);
+        const bool bFiltered = !filter.strLiteral.empty() || filter.nRun > 0;
+        const char* pCandidate = RegexNextCandidate(filter, pszLine, pEnd);
+        const char* pStart = RegexLineStart(filter, pszLine, pEnd);
+        if (nMatch == 1 && ((bFiltered && pCandidate == pEnd) || pStart == nullptr))
+            __builtin_trap();
+        if (nMatch == 1 && !bGaveUp) {
+            if (filter.bFirst && pCandidate > pStart)
+                pStart = pCandidate;
+            if (!RegexBeginLines(code.data()) || RegexSearchLine(pszLine, pStart) != 1)
                 __builtin_trap();
         }
         RegexMatchAt(pszLine, code.data());

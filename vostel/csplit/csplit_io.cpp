@@ -30,6 +30,15 @@ std::int64_t LinesOfText(std::uint64_t nText)
     return nText <= LINE_CHARS ? 1 : static_cast<std::int64_t>((nText + LINE_CHARS - 1) / LINE_CHARS);
 }
 
+// Set bits of a mask, without the library call a plain build makes of the builtin.
+int CountBits(std::uint64_t n)
+{
+    n = n - ((n >> 1) & 0x5555555555555555ull);
+    n = (n & 0x3333333333333333ull) + ((n >> 2) & 0x3333333333333333ull);
+    n = (n + (n >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<int>((n * 0x0101010101010101ull) >> 56);
+}
+
 bool WriteAll(int nFd, const char* pData, std::size_t nSize)
 {
     while (nSize > 0) {
@@ -220,7 +229,7 @@ std::int64_t CTextInput::CountLines(std::uint64_t nFrom, std::uint64_t nTo) cons
         }
         if (nMask == 0)
             continue;
-        nLines += __builtin_popcountll(nMask);
+        nLines += CountBits(nMask);
         const char* pFirst = p + __builtin_ctzll(nMask);
         const std::uint64_t nGap = static_cast<std::uint64_t>(pFirst - pLineStart);
         if (nGap > LINE_CHARS)

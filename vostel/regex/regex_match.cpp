@@ -25,6 +25,7 @@
 #include <iterator>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -984,16 +985,17 @@ CRegexFilter RegexMakeFilter(const unsigned char* pCode, const char* pSample, st
         return best;
     std::vector<CRegexFilter> vFilters;
     CollectFilters(matcher.Elements(), vFilters);
-    std::vector<std::pair<std::size_t, std::size_t>> vCosts; // cost, index
+    // cost, then the longer literal (the fewer places beyond the sample), then the order
+    std::vector<std::tuple<std::size_t, long, std::size_t>> vCosts;
     for (std::size_t n = 0; n < vFilters.size(); ++n)
-        vCosts.emplace_back(FilterCost(vFilters[n], pSample, nSample), n);
-    std::stable_sort(vCosts.begin(), vCosts.end());
+        vCosts.emplace_back(FilterCost(vFilters[n], pSample, nSample), -static_cast<long>(vFilters[n].strLiteral.size()), n);
+    std::sort(vCosts.begin(), vCosts.end());
     if (vCosts.empty())
         return best;
-    best = vFilters[vCosts[0].second];
+    best = vFilters[std::get<2>(vCosts[0])];
     // the next rarest parts, looked for in a found line before it is searched
     for (std::size_t n = 1; n < vCosts.size() && best.vAlso.size() < 3; ++n)
-        best.vAlso.push_back(vFilters[vCosts[n].second]);
+        best.vAlso.push_back(vFilters[std::get<2>(vCosts[n])]);
     return best;
 }
 

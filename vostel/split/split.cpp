@@ -38,6 +38,15 @@ const char MSG_CANT_CREATE[] = "cant create output file";
 const char MSG_CANT_READ[] = "cant read input file";
 const char MSG_CANT_WRITE[] = "cant write output file";
 
+// Set bits of a mask, without the library call a plain build makes of the builtin.
+int CountBits(std::uint64_t n)
+{
+    n = n - ((n >> 1) & 0x5555555555555555ull);
+    n = (n & 0x3333333333333333ull) + ((n >> 2) & 0x3333333333333333ull);
+    n = (n + (n >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<int>((n * 0x0101010101010101ull) >> 56);
+}
+
 std::string PieceName(const std::string& base, const std::string& ext)
 {
     return base + "." + ext;
@@ -97,7 +106,7 @@ private:
             }
             if (p + __builtin_ctzll(nMask) + 1 - nLineStart > SPLIT_LINE_CHUNK)
                 break;
-            const int nFound = __builtin_popcountll(nMask);
+            const int nFound = CountBits(nMask);
             if (nChunks + nFound >= nMaxChunks) {
                 for (; nChunks < nMaxChunks; ++nChunks, nMask &= nMask - 1)
                     nLineStart = p + __builtin_ctzll(nMask) + 1;

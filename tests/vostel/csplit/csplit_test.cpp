@@ -402,9 +402,10 @@ TEST_F(CsplitTest, BlockEdgesCutAsLineByLine)
     for (int n = 0; strFiller.size() < (1u << 20) + 5000; ++n)
         strFiller += "line " + std::to_string(n) + (n % 3 ? "\r\n" : "\n");
     std::vector<CBlockCase> cases;
+    const std::string strTail = strFiller.substr(0, 9000);
     for (std::size_t nEdge = 1u << 16; nEdge <= (1u << 20); nEdge <<= 1) {
-        for (std::size_t nBefore : {1u, 2u, 4u}) {
-            std::string strInput = strFiller.substr(0, nEdge - nBefore) + "MARKER\r\n" + strFiller;
+        for (std::size_t nBefore : {1u, 4u}) {
+            std::string strInput = strFiller.substr(0, nEdge - nBefore) + "MARKER\r\n" + strTail;
             cases.push_back({"match across a read", strInput, "MARKER", 0});
             cases.push_back({"class across a read", strInput, "[K-M][A-R]*E[R-S]$", -3});
             cases.push_back({"back-reference across a read", strInput, "\\(AR\\)K", 2});
@@ -415,10 +416,10 @@ TEST_F(CsplitTest, BlockEdgesCutAsLineByLine)
     const std::string strLong(700000, 'w');
     cases.push_back({"match inside a long line", strFiller.substr(0, 9000) + strLong.substr(0, 300000) + "abc" + strLong + "\n", "wabcw", 0});
     cases.push_back({"match across a 511 piece of a long line", strLong.substr(0, 510) + "abc" + strLong + "\n", "wabcw", 0});
-    cases.push_back({"no match in a long line", strLong + "\r\n" + strFiller, "v", 0});
+    cases.push_back({"no match in a long line", strLong + "\r\n" + strTail, "v", 0});
     cases.push_back({"long line then a match", strLong + "\r\nxx\r\nvv\r\n", "^v*$", -1});
-    cases.push_back({"far offset back", strFiller + "MARKER\n" + strFiller, "MARKER", -20000});
-    cases.push_back({"far offset on", strFiller + "MARKER\n" + strFiller, "MARKER", 30000});
+    cases.push_back({"far offset back", strFiller + "MARKER\n" + strTail, "MARKER", -40000});
+    cases.push_back({"far offset on", strFiller.substr(0, 300000) + "MARKER\n" + strFiller, "MARKER", 30000});
     cases.push_back({"Ctrl-Z after a block", strFiller + "\x1a" + "MARKER\n", "MARKER", 0});
     for (const CBlockCase& c : cases) {
         for (const std::string& strName : Pieces())

@@ -577,3 +577,69 @@ TEST(RegexSearch, SameResultsAsThePlainRules)
 }
 
 } // namespace
+
+namespace {
+
+// The block search keeps only the lines its filter finds, and searches them from where the
+// filter says a match can begin: every line that matches must survive both, for generated
+// patterns over text like theirs (the filter is chosen on that text).
+TEST(RegexFilter, KeepsEveryMatchingLine)
+{
+    CPatternMaker maker(4242);
+    std::mt19937 random(8);
+    for (int nPattern = 0; nPattern < 3000; ++nPattern) {
+        const std::string strPattern = maker.Make(true);
+        CCompiled compiled = Compile(strPattern);
+        ASSERT_TRUE(compiled.bOk) << strPattern;
+        std::vector<std::string> lines;
+        std::string strSample;
+        for (int nLine = 0; nLine < 8; ++nLine) {
+            lines.push_back(nLine % 2 ? maker.MakeLine() : std::string());
+            for (int n = static_cast<int>(random() % 30); n > 0; --n)
+                lines.back() += "abc.*["[random() % 6];
+            strSample += lines.back() + "\n";
+        }
+        const CRegexFilter filter = RegexMakeFilter(compiled.aCode, strSample.data(), strSample.size());
+        const bool bFiltered = !filter.strLiteral.empty() || filter.nRun > 0;
+        for (const std::string& strLine : lines) {
+            if (RegexSearch(strLine.c_str(), compiled.aCode) != 1)
+                continue;
+            const char* pLine = strLine.c_str();
+            const char* pEnd = pLine + strLine.size();
+            const char* pCandidate = RegexNextCandidate(filter, pLine, pEnd);
+            EXPECT_TRUE(!bFiltered || pCandidate < pEnd) << strPattern << " on " << strLine;
+            const char* pStart = RegexLineStart(filter, pLine, pEnd);
+            ASSERT_NE(pStart, nullptr) << strPattern << " on " << strLine;
+            if (filter.bFirst && pCandidate > pStart)
+                pStart = pCandidate;
+            ASSERT_TRUE(RegexBeginLines(compiled.aCode));
+            EXPECT_EQ(RegexSearchLine(pLine, pStart), 1) << strPattern << " on " << strLine;
+        }
+    }
+}
+
+// A filter built from the parts: a literal that stands together, a class run of a counted class,
+// or nothing for a pattern that holds no character for sure.
+TEST(RegexFilter, TakesTheRarestPart)
+{
+    const std::string strSample = "aaaa bbbb MARK 12\nzzzz\n";
+    const struct {
+        const char* pszPattern;
+        const char* pszLiteral;
+        int nRun;
+    } cases[] = {
+        {"MARK", "MARK", 0},
+        {"a*MA[Q-S]K", "MA", 0},
+        {"[0-9]\\{2,3\\}", "", 2},
+        {"x*", "", 0},
+    };
+    for (const auto& c : cases) {
+        CCompiled compiled = Compile(c.pszPattern);
+        ASSERT_TRUE(compiled.bOk) << c.pszPattern;
+        const CRegexFilter filter = RegexMakeFilter(compiled.aCode, strSample.data(), strSample.size());
+        EXPECT_EQ(filter.strLiteral, c.pszLiteral) << c.pszPattern;
+        EXPECT_EQ(filter.nRun, c.nRun) << c.pszPattern;
+    }
+}
+
+} // namespace
