@@ -74,18 +74,25 @@ TEST_F(AddOnHost, LoadsTheAddOnsEntriesInOrderAndPassesOverBadOnes)
         EXPECT_FALSE(host.OwnsCommand(nId)) << nId;
 }
 
-// The section is read once: reading the file again per key took 13 s for 10,000 keys.
-TEST_F(AddOnHost, ALargeSectionLoadsInBoundedTime)
+// The section is read once: reading the file again per key took 13 s for 10,000 keys. Ten times
+// the keys must cost about ten times as long, not a hundred (a ratio holds on a loaded machine and
+// under the sanitizers, where a fixed limit does not).
+TEST_F(AddOnHost, ALargeSectionLoadsInLinearTime)
 {
-    std::string ini = "[AddOns]\n";
-    for (int i = 0; i < 10000; ++i)
-        ini += "Key " + std::to_string(i) + "=" + (i % 2 == 0 ? std::string() : m_dir.Join("lib/none.dll")) + "\n";
-    ini += "UNIX Tools=" + LIBRARY_DLL + "\n";
-    m_dir.WriteFile("win/winfile.ini", ini);
-    CAddOnHost host(m_source, m_source);
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(host.LoadAddOns(), 1) << "the entry after the 10,000 others still loads";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    auto loadSeconds = [this](int nKeys) {
+        std::string ini = "[AddOns]\n";
+        for (int i = 0; i < nKeys; ++i)
+            ini += "Key " + std::to_string(i) + "=" + (i % 2 == 0 ? std::string() : m_dir.Join("lib/none.dll")) + "\n";
+        ini += "UNIX Tools=" + LIBRARY_DLL + "\n";
+        m_dir.WriteFile("win/winfile.ini", ini);
+        CAddOnHost host(m_source, m_source);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(host.LoadAddOns(), 1) << "the entry after the " << nKeys << " others still loads";
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double small = loadSeconds(1000);
+    double large = loadSeconds(10000);
+    EXPECT_LT(large, 30 * small + 1.0) << "1,000 keys: " << small << " s, 10,000 keys: " << large << " s";
 }
 
 TEST_F(AddOnHost, CommandsReachTheExtensionWithTheSelection)
