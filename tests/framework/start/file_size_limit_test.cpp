@@ -54,6 +54,19 @@ int RunLimited(CProgramRun& run, const std::vector<std::string>& args, const std
     return WEXITSTATUS(nStatus) == 123 ? -1 : WEXITSTATUS(nStatus);
 }
 
+// An ustar archive of dir/name made by tar, run directly.
+bool MakeTar(const std::string& archive, const std::string& dir, const std::string& name)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        execlp("tar", "tar", "--format=ustar", "-C", dir.c_str(), "-cf", archive.c_str(), name.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int nStatus = 0;
+    return pid > 0 && waitpid(pid, &nStatus, 0) == pid && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+}
+
 struct CLimitCase {
     const char* pszName;
     const char* pszProgram;
@@ -96,6 +109,22 @@ TEST(FileSizeLimit, WritesFailWithTheirMessageAndLeaveNoTemporary)
         EXPECT_EQ(Names(run.Work()), c.names);
         EXPECT_EQ(test_support::ReadAll(input), content);
     }
+}
+
+TEST(FileSizeLimit, ExtractionReportsTheMemberAndLeavesNoTemporary)
+{
+    if (!std::filesystem::exists(test_support::ProgramPath("ostrel")))
+        GTEST_SKIP() << "ostrel is not built";
+    CProgramRun run("ostrel", "fsize_limit");
+    std::filesystem::create_directories(run.Root() + "/src");
+    std::filesystem::create_directories(run.Work() + "/out");
+    test_support::WriteFile(run.Root() + "/src/big.txt", Lines(1000));
+    ASSERT_TRUE(MakeTar(run.Work() + "/big.tar", run.Root() + "/src", "big.txt"));
+    const std::string script = "menu 32784\nmenu 32776\ndialog 102\nset 1001 " + run.Work() + "/out\nclick 1\nclose\n";
+    ASSERT_EQ(RunLimited(run, {"big.tar"}, script), 0) << "killed or failed";
+    const std::string transcript = run.Transcript();
+    EXPECT_NE(transcript.find("message\tOstrel\tbig.txt: write file fails\tOK\n"), std::string::npos) << transcript;
+    EXPECT_EQ(Names(run.Work() + "/out"), std::set<std::string>{});
 }
 
 } // namespace
