@@ -74,6 +74,14 @@ TEST_F(HdProgram, ShowsRowsOfOddBytes)
         << text;
 }
 
+TEST_F(HdProgram, EmptyFileShowsNoRowAndSavesNoText)
+{
+    WriteFile(m_run.Work() + "/empty.bin", "");
+    ASSERT_EQ(m_run.Run({"empty.bin"}, "menu 29036\nmenu 57604\nfile dump.txt\n"), 0);
+    EXPECT_EQ(ViewsOf(m_run.Transcript()), "\n") << m_run.Transcript();
+    EXPECT_EQ(test_support::ReadAll(m_run.Work() + "/dump.txt"), "");
+}
+
 TEST_F(HdProgram, GoesToOffsetsAndFindsHexAndText)
 {
     std::string data(8192, '.');

@@ -127,6 +127,23 @@ TEST_F(MoreProgram, ReportLineWithCountsViewsTheFile)
     EXPECT_EQ(Views(text), std::vector<std::string>{"hello"}) << text;
 }
 
+TEST_F(MoreProgram, NoFileAsksForOne)
+{
+    WriteFile(m_run.Work() + "/a.txt", "first\n");
+    ASSERT_EQ(m_run.Run({}, "file a.txt\n"), 0);
+    std::string text = m_run.Transcript();
+    EXPECT_NE(text.find("file\topen\t" + fs::canonical(m_run.Work()).string() + "/a.txt\n"), std::string::npos) << text;
+    EXPECT_EQ(Views(text), std::vector<std::string>{"first"}) << text;
+}
+
+TEST_F(MoreProgram, EmptyFilePagesQuietly)
+{
+    WriteFile(m_run.Work() + "/empty.txt", "");
+    ASSERT_EQ(m_run.Run({"empty.txt"}, "menu 29036\nmenu 29033\nmenu 29034\n"), 0);
+    std::string text = m_run.Transcript();
+    EXPECT_EQ(Views(text), std::vector<std::string>{""}) << text;
+}
+
 // vostel's View with a whole wc report line selected: the command line it starts, split as program
 // start splits it, makes more view the file.
 TEST(MoreFromVostel, ViewOfAReportLineShowsTheFile)
