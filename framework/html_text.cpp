@@ -56,7 +56,8 @@ bool NamedEntity(const std::string& name, std::string& out)
     return true;
 }
 
-// Reads a tag starting after '<' at pos; answers the position after '>' or npos when it is none.
+// Reads a tag starting after '<' at pos; answers the position after it, or npos when no tag name
+// follows the '<' (then it is text).
 std::size_t ReadTag(const std::string& html, std::size_t pos, CHtmlTag& tag)
 {
     std::size_t i = pos;
@@ -88,7 +89,7 @@ std::size_t ReadTag(const std::string& html, std::size_t pos, CHtmlTag& tag)
                 char quote = html[i++];
                 std::size_t end = html.find(quote, i);
                 if (end == std::string::npos)
-                    return std::string::npos;
+                    return html.size(); // an open quote runs to the end, as in browsers
                 value = html.substr(i, end - i);
                 i = end + 1;
             } else {
@@ -99,7 +100,8 @@ std::size_t ReadTag(const std::string& html, std::size_t pos, CHtmlTag& tag)
         if (!name.empty())
             tag.attributes.emplace(name, DecodeHtmlEntities(value));
     }
-    return i < html.size() ? i + 1 : std::string::npos;
+    // A tag still open at the end takes the rest; scanning on from every '<' would be quadratic.
+    return i < html.size() ? i + 1 : html.size();
 }
 
 // Where a raw-text element (script, style) ends: after its closing tag, or the end.

@@ -89,7 +89,7 @@ TEST_F(WinhelpProgram, WithoutAFileTheContentsOfItsOwnFolder)
     ASSERT_EQ(Run({}, ""), 0);
     std::string transcript = Transcript();
     EXPECT_EQ(transcript.rfind("title\tHelp - Contents\nview\tContents\\n\\n- ", 0), 0u) << transcript;
-    EXPECT_NE(transcript.find("- Vostel help"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("- How to use Help\\n"), std::string::npos) << transcript; // its own page
 }
 
 // In-process: the links a user follows.

@@ -152,7 +152,8 @@ TEST(HtmlToPlainText, BlocksListsPreAndReferences)
         {"&lt;&gt;&amp;&quot;&#65;&#x42;&nbsp;&unknown; & x", "<>&\"AB\xC2\xA0&unknown; & x"},
         {"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>", "a b\nc"},
         {"x<!-- <p>hidden</p> -->y<script>var a = '<p>';</script>z", "xyz"},
-        {"1 < 2 and <unclosed", "1 < 2 and <unclosed"},
+        {"1 < 2 and <unclosed", "1 < 2 and"},
+        {"a <b title=\"open quote>c", "a"},
         {"", ""},
     };
     for (const auto& [html, text] : cases)
