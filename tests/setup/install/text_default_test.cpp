@@ -8,6 +8,7 @@
 #include "platform/desktop_programs.h"
 #include "platform/registry.h"
 #include "tests/setup/install/setup_fixture.h"
+#include "tests/support/command_output.h"
 
 #include <sys/stat.h>
 
@@ -88,6 +89,10 @@ TEST_F(SetupTextDefault, TheViewerBecomesTheDefaultAndUninstallPutsTheOldOneBack
     std::string entry = ReadBytes(OurEntry());
     EXPECT_NE(entry.find("\nExec=" + BIN + "/corvane-run 8 %f\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("[Desktop Action print]\nName=Print\nExec=" + BIN + "/corvane-run 10 %f\n"), std::string::npos);
+    if (test_support::HaveCommand("desktop-file-validate")) {
+        test_support::CCommandResult result = test_support::RunCommand({"desktop-file-validate", OurEntry()});
+        EXPECT_EQ(result.m_nStatus, 0) << result.m_strOutput;
+    }
     EXPECT_EQ(platform::DesktopEntryCommand(OurEntry(), {"/d/a b.txt"}),
               (std::vector<std::string>{BIN + "/corvane-run", "8", "/d/a b.txt"}));
     ASSERT_TRUE(Install(true, true)) << "a second install keeps the default from before the first";
