@@ -298,13 +298,11 @@ void SyncLineWidget(CLineView& view)
         peer->m_pWidget->Sync();
 }
 
-namespace {
-
-void PrintAllLines(CLineView& view, QPrinter& printer)
+int PrintLinePages(CLineView& view, QPrinter& printer, int nMaxPages)
 {
     QPainter painter;
     if (!painter.begin(&printer))
-        return;
+        return 0;
     QFont font; // the device's default font, not the screen's fixed pitch
     font.setStyleHint(QFont::TypeWriter);
     font.setFamily("Monospace");
@@ -314,13 +312,17 @@ void PrintAllLines(CLineView& view, QPrinter& printer)
     int perPage = std::max(1, page.height() / metrics.lineSpacing());
     std::uint64_t nEnd = view.GetEndPosition();
     int row = 0;
+    int pages = 1;
     QPalette palette;
     palette.setColor(QPalette::Text, Qt::black);
     palette.setColor(QPalette::Highlight, Qt::white);
     palette.setColor(QPalette::HighlightedText, Qt::black);
     for (std::uint64_t nStart = 0; nStart < nEnd;) {
         if (row == perPage) {
+            if (nMaxPages > 0 && pages == nMaxPages)
+                break;
             printer.newPage();
+            ++pages;
             row = 0;
         }
         CLine line = view.GetLine(nStart);
@@ -335,20 +337,19 @@ void PrintAllLines(CLineView& view, QPrinter& printer)
         nStart = nNext;
     }
     painter.end();
+    return pages;
 }
-
-} // namespace
 
 void PrintLineView(CLineView& view, QPrinter& printer, QWidget* parent, bool bPreview)
 {
     if (bPreview) {
         QPrintPreviewDialog preview(&printer, parent);
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                         [&view](QPrinter* target) { PrintAllLines(view, *target); });
+                         [&view](QPrinter* target) { PrintLinePages(view, *target, PREVIEW_PAGES); });
         preview.exec();
         return;
     }
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() == QDialog::Accepted)
-        PrintAllLines(view, printer);
+        PrintLinePages(view, printer, 0);
 }
