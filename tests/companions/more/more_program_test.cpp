@@ -144,6 +144,16 @@ TEST_F(MoreProgram, EmptyFilePagesQuietly)
     EXPECT_EQ(Views(text), std::vector<std::string>{""}) << text;
 }
 
+TEST_F(MoreProgram, AboutBoxAndHelpContents)
+{
+    WriteFile(m_run.Work() + "/a.txt", "x\n");
+    ASSERT_EQ(m_run.Run({"a.txt"}, "menu 57664\ndialog 29012\nclick 1\nmenu 29039\n"), 0);
+    std::string text = m_run.Transcript();
+    EXPECT_NE(text.find("dialog\t29012\topen\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("dialog\t29012\tend\tOK\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("help\t" + test_support::ProgramPath("more") + ".html\tcontents\n"), std::string::npos) << text;
+}
+
 // vostel's View with a whole wc report line selected: the command line it starts, split as program
 // start splits it, makes more view the file.
 TEST(MoreFromVostel, ViewOfAReportLineShowsTheFile)
