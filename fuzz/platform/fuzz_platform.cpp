@@ -68,6 +68,7 @@ void FuzzProfile(const std::string& text)
     platform::WriteProfileString(section, "Key", std::string("value"), "winfile.ini");
     platform::WriteProfileString("Corvane", "Editor", std::nullopt, "winfile.ini");
     platform::GetProfileString(section, "KEY", "", 10, "winfile.ini");
+    platform::GetProfileSection(section, "winfile.ini");
 }
 
 void FuzzRegistry(const std::string& text)
