@@ -9,7 +9,7 @@ public:
     bool InitInstance() override
     {
         std::string args = m_strCmdLine;
-        bool bPrint = args == "/p" || args == "-p" || args.rfind("/p ", 0) == 0 || args.rfind("-p ", 0) == 0;
+        bool bPrint = args == "/p" || args.rfind("/p ", 0) == 0;
         if (bPrint)
             args = args.size() > 3 ? args.substr(3) : std::string();
         if (bPrint && args.empty()) {

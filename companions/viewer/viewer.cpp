@@ -206,8 +206,12 @@ bool MakeViewerModel(const CViewerContent& content, CViewerModel& model, std::st
 {
     if (!content.strPath.empty()) {
         auto file = std::make_unique<CFileSource>();
-        if (!file->Open(content.strPath)) {
-            error = "cant open file " + content.strPath + ": " + std::strerror(errno);
+        bool bOpened = file->Open(content.strPath);
+        int nError = errno;
+        if (content.bRemoveFile)
+            unlink(content.strPath.c_str()); // an open file stays readable; a failed one is not left behind
+        if (!bOpened) {
+            error = "cant open file " + content.strPath + ": " + std::strerror(nError);
             return false;
         }
         model.pSource = std::move(file);
@@ -316,8 +320,6 @@ bool CViewerDoc::OnNewDocument()
         AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    if (m_content.bRemoveFile && !m_content.strPath.empty())
-        unlink(m_content.strPath.c_str()); // still readable through the open file
     std::string title = TitleOf(m_content);
     SetTitle(title.empty() ? GetTitle() : title);
     return true;

@@ -44,8 +44,8 @@ struct CViewerContent {
     std::string strSaveName;  // the name Save As offers ("*.*" when empty)
 };
 
-// The source and paging model of a content; null with the reason in error when the file cannot
-// be read.
+// The source and paging model of a content; false with the reason in error when the file cannot
+// be read. A file to remove is removed here, opened or not.
 struct CViewerModel {
     std::unique_ptr<CByteSource> pSource;
     std::unique_ptr<CLineModel> pLines;

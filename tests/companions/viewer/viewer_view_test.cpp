@@ -2,7 +2,10 @@
 // the found marks (never a hex row's offset column).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "companions/viewer/viewer.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -68,6 +71,29 @@ TEST_F(ViewerViewTest, GoToNamesLinesFromOneAndOffsetsInHex)
     EXPECT_FALSE(m_view.GoTo("x1"));
     ASSERT_TRUE(m_view.GoTo("99999")); // past the end: the last page
     EXPECT_TRUE(m_view.IsAtBottom());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ViewerModelTest, TemporaryIsRemovedAndStillShown)
+{
+    CTempDir dir;
+    std::string path = dir.Path() + "/result";
+    test_support::WriteFile(path, "engine output\n");
+    viewer::CViewerContent content;
+    content.strPath = path;
+    content.bRemoveFile = true;
+    viewer::CViewerModel model;
+    std::string error;
+    ASSERT_TRUE(viewer::MakeViewerModel(content, model, error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(model.pLines->Show(0).text, "engine output");
+
+    viewer::CViewerModel missing;
+    EXPECT_FALSE(viewer::MakeViewerModel(content, missing, error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
 }
 
 } // namespace
