@@ -81,11 +81,31 @@ const std::string* CFileSource::Block(std::uint64_t nIndex) const
     return &m_cache.front().bytes;
 }
 
+// Long runs (scans and finds) go past the cache: they would only push the pages on show out of it.
+std::size_t CFileSource::ReadDirect(std::uint64_t nOffset, std::size_t nCount, std::string& out) const
+{
+    std::size_t nBase = out.size();
+    out.resize(nBase + nCount);
+    std::size_t nDone = 0;
+    while (nDone < nCount) {
+        ssize_t n = pread(m_fd, out.data() + nBase + nDone, nCount - nDone, static_cast<off_t>(nOffset + nDone));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        nDone += static_cast<std::size_t>(n);
+    }
+    out.resize(nBase + nDone);
+    return nDone;
+}
+
 std::size_t CFileSource::Read(std::uint64_t nOffset, std::size_t nCount, std::string& out) const
 {
     if (m_fd < 0 || nOffset >= m_nSize)
         return 0;
     nCount = static_cast<std::size_t>(std::min<std::uint64_t>(nCount, m_nSize - nOffset));
+    if (nCount >= DIRECT_BYTES)
+        return ReadDirect(nOffset, nCount, out);
     std::size_t nDone = 0;
     while (nDone < nCount) {
         std::uint64_t nAt = nOffset + nDone;

@@ -33,6 +33,8 @@ private:
 class CFileSource : public CByteSource {
 public:
     static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
+    // Reads this long or longer bypass the block cache.
+    static constexpr std::size_t DIRECT_BYTES = 4 * BLOCK_SIZE;
 
     ~CFileSource() override;
     // Opens the file for reading; false with errno set when it cannot be opened or is a directory.
@@ -46,6 +48,7 @@ private:
         std::string bytes;
     };
     const std::string* Block(std::uint64_t nIndex) const;
+    std::size_t ReadDirect(std::uint64_t nOffset, std::size_t nCount, std::string& out) const;
 
     int m_fd = -1;
     std::uint64_t m_nSize = 0;

@@ -63,7 +63,7 @@ bool ScanLines(const CByteSource& source, std::uint64_t nLine, std::uint64_t nSt
     std::string chunk;
     while (nPos < nSize) {
         chunk.clear();
-        if (source.Read(nPos, CFileSource::BLOCK_SIZE * 4, chunk) == 0)
+        if (source.Read(nPos, CTextLines::SCAN_BYTES, chunk) == 0)
             break;
         const char* data = chunk.data();
         std::size_t nFrom = 0;

@@ -55,6 +55,8 @@ public:
     static constexpr std::uint64_t WRAP_BYTES = 4096;
     // Lines between two remembered line starts of the index.
     static constexpr std::uint64_t INDEX_STEP = 1024;
+    // Counting lines reads pieces this long.
+    static constexpr std::size_t SCAN_BYTES = 1024 * 1024;
 
     using CLineModel::CLineModel;
     std::uint64_t LineStart(std::uint64_t nOffset) const override;

@@ -55,7 +55,8 @@ std::vector<CTextCase> Cases()
         else
             mixed += Repeat('d', W - 1 + random() % 3) + "\n";
     }
-    std::string blockEdge = Repeat('x', viewer::CFileSource::BLOCK_SIZE * 4 - 1) + "\r\n" + "tail\n";
+    std::string blockEdge = Repeat('x', CTextLines::SCAN_BYTES - 1) + "\r\n" + "tail\n" +
+                            Repeat('\n', viewer::CFileSource::BLOCK_SIZE - 5) + "\r\n";
     std::string cutEdge = Repeat('y', 2 * W - 1) + "\r\n" + Repeat('z', 2 * W) + "\n" + Repeat('w', W) + "\r";
     return {
         {"empty", ""},
@@ -64,7 +65,7 @@ std::vector<CTextCase> Cases()
         {"lone CR is no line end", "a\rb\rc\n"},
         {"line of exactly W bytes", Repeat('q', W) + "\n" + Repeat('q', W)},
         {"CR LF across a cut", cutEdge},
-        {"CR LF across a read block", blockEdge},
+        {"CR LF across a read piece and a cached block", blockEdge},
         {"one line far longer than W", Repeat('l', 10 * W + 17)},
         {"mixed", mixed},
     };
