@@ -211,8 +211,9 @@ CTextInput::ChunkState CTextInput::ChunkAt(std::uint64_t nAt, std::uint64_t& nTe
     return CHUNK_OK;
 }
 
-// Lines from nFrom (where a line starts) up to nTo, which follows a line feed.
-std::int64_t CTextInput::CountLines(std::uint64_t nFrom, std::uint64_t nTo) const
+// Lines from nFrom (where a line starts) that end before nTo; nLineStart: where the line after
+// them starts (after the last line feed before nTo, else nFrom).
+std::int64_t CTextInput::CountLines(std::uint64_t nFrom, std::uint64_t nTo, std::uint64_t& nLineStart) const
 {
     const char* p = m_vBuffer.data() + (nFrom - m_nBase);
     const char* const pEnd = m_vBuffer.data() + (nTo - m_nBase);
@@ -246,6 +247,7 @@ std::int64_t CTextInput::CountLines(std::uint64_t nFrom, std::uint64_t nTo) cons
         nLines += nGap <= LINE_CHARS ? 1 : LinesOfText(nGap - (pLf[-1] == '\r' ? 1 : 0));
         p = pLf + 1;
     }
+    nLineStart = nFrom + static_cast<std::uint64_t>(p - (m_vBuffer.data() + (nFrom - m_nBase)));
     return nLines;
 }
 
@@ -341,11 +343,7 @@ CScanResult CTextInput::Scan(const CRegexFilter& filter, std::int64_t nOffset, C
         const char* pCandidate = RegexNextCandidate(filter, pFrom, pWindowEnd);
         if (pCandidate == pWindowEnd) {
             // no match starts before the window's end: pass over its whole lines
-            if (const char* pLf = static_cast<const char*>(memrchr(pFrom, '\n', static_cast<std::size_t>(pWindowEnd - pFrom)))) {
-                const std::uint64_t nTo = nAt + static_cast<std::uint64_t>(pLf + 1 - pFrom);
-                nLine += CountLines(nAt, nTo);
-                nAt = nTo;
-            }
+            nLine += CountLines(nAt, WindowEnd(), nAt);
             std::uint64_t nTextEnd = 0;
             std::uint64_t nNext = 0;
             ChunkState state;
@@ -364,11 +362,7 @@ CScanResult CTextInput::Scan(const CRegexFilter& filter, std::int64_t nOffset, C
         }
         // the lines before the candidate's cannot match
         const std::uint64_t nCandidate = nAt + static_cast<std::uint64_t>(pCandidate - pFrom);
-        if (const char* pLf = static_cast<const char*>(memrchr(pFrom, '\n', static_cast<std::size_t>(pCandidate - pFrom)))) {
-            const std::uint64_t nTo = nAt + static_cast<std::uint64_t>(pLf + 1 - pFrom);
-            nLine += CountLines(nAt, nTo);
-            nAt = nTo;
-        }
+        nLine += CountLines(nAt, nCandidate, nAt);
         std::uint64_t nTextEnd = 0;
         std::uint64_t nNext = 0;
         ChunkState state;

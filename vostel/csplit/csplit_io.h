@@ -68,7 +68,7 @@ public:
 private:
     enum ChunkState { CHUNK_OK, CHUNK_NEED_DATA, CHUNK_END };
     ChunkState ChunkAt(std::uint64_t nAt, std::uint64_t& nTextEnd, std::uint64_t& nNext) const;
-    std::int64_t CountLines(std::uint64_t nFrom, std::uint64_t nTo) const;
+    std::int64_t CountLines(std::uint64_t nFrom, std::uint64_t nTo, std::uint64_t& nLineStart) const;
     bool Refill(std::uint64_t nKeepFrom);
     void Reposition();
     char* At(std::uint64_t nOffset) { return m_vBuffer.data() + (nOffset - m_nBase); }

@@ -70,6 +70,7 @@ struct CElement {
     unsigned nEndMask = 0;            // element reads through a later back-reference
     bool bEnteredOnce = false;        // no repeat before it: one state per start, nothing to remember
     int nNextNeed = -1;               // the single character element the rest begins with, if any
+    bool bNeedOutsideRun = false;     // ... and it takes none of this element's characters
     long nRunFrom = -1;               // cached run: every position in [from, to) matches,
     long nRunTo = -1;                 // to does not; valid in the search of nRunGeneration
     unsigned nRunGeneration = 0;
@@ -343,6 +344,11 @@ void CMatcher::ComputeCaptureMasks()
             ++nNext;
         const CElement& next = m_vElements[nNext];
         element.nNextNeed = next.nKind <= ELEM_CLASS && !next.bRepeat ? static_cast<int>(nNext) : -1;
+        element.bNeedOutsideRun = element.nNextNeed >= 0 && element.nKind <= ELEM_CLASS;
+        for (int c = 1; c < 256 && element.bNeedOutsideRun; ++c) {
+            const auto b = static_cast<unsigned char>(c);
+            element.bNeedOutsideRun = !(MatchesCharacter(element, b) && MatchesCharacter(next, b));
+        }
     }
 }
 
@@ -512,7 +518,10 @@ bool CMatcher::MatchRepeat(std::size_t nElement, long nPosition)
     const bool bCaptures = (element.nStartMask | element.nEndMask) != 0;
     const CElement* pNeed = element.nNextNeed >= 0 ? &m_vElements[element.nNextNeed] : nullptr;
     const auto* pLine = reinterpret_cast<const unsigned char*>(m_pBase);
-    for (long q = nTop; q >= nBottom; --q) {
+    // Inside the run stand this element's characters, which the rest cannot begin with: only
+    // the end of the run is worth a try.
+    const long nLowest = element.bNeedOutsideRun ? nTop : nBottom;
+    for (long q = nTop; q >= nLowest; --q) {
         if (m_bMemoReady && !bCaptures) {
             q = FindUntried(element.nSlot, q); // skips every position known to fail
             if (q < nBottom)
@@ -877,18 +886,21 @@ struct CRangeVectors {
             aSpan[n] = _mm_set1_epi8(static_cast<char>(filter.aSpan[n]));
         }
     }
-    // Bit i set when byte i of the 64 at p is in one of the ranges.
-    std::uint64_t Mask(const unsigned char* p) const
+    // Bit i set when byte i of the 16 at p is in one of the first N ranges.
+    template <int N>
+    unsigned Mask16(const unsigned char* p) const
     {
-        std::uint64_t nMask = 0;
-        for (int nPart = 0; nPart < 4; ++nPart) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * nPart));
-            __m128i hit = InRange(v, 0);
-            for (int n = 1; n < nRanges; ++n)
-                hit = _mm_or_si128(hit, InRange(v, n));
-            nMask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * nPart);
-        }
-        return nMask;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = InRange(v, 0);
+        for (int n = 1; n < N; ++n)
+            hit = _mm_or_si128(hit, InRange(v, n));
+        return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    }
+    template <int N>
+    std::uint64_t Mask64(const unsigned char* p) const
+    {
+        return static_cast<std::uint64_t>(Mask16<N>(p)) | static_cast<std::uint64_t>(Mask16<N>(p + 16)) << 16 |
+               static_cast<std::uint64_t>(Mask16<N>(p + 32)) << 32 | static_cast<std::uint64_t>(Mask16<N>(p + 48)) << 48;
     }
     __m128i InRange(__m128i v, int n) const
     {
@@ -914,13 +926,18 @@ std::uint64_t RunStarts(std::uint64_t nMask, int nRun)
 
 // 64 bytes at a time while the filter's bytes are few ranges; nRun carries the run that ends
 // where the scan stopped, for the byte-wise rest.
-const unsigned char* NextRunStartWide(const CRegexFilter& filter, const unsigned char* q,
-                                      const unsigned char* qEnd, long& nRun)
+template <int N>
+const unsigned char* NextRunStartRanges(const CRegexFilter& filter, const CRangeVectors& ranges,
+                                        const unsigned char*& q, const unsigned char* qEnd, long& nRun)
 {
     const long nNeed = std::max(filter.nRun, 1);
-    const CRangeVectors ranges(filter);
     for (; qEnd - q >= 64; q += 64) {
-        const std::uint64_t nMask = ranges.Mask(q);
+        const std::uint64_t nMask = ranges.Mask64<N>(q);
+        if (nNeed == 1) {
+            if (nMask != 0)
+                return q + __builtin_ctzll(nMask);
+            continue;
+        }
         const long nLeading = nMask == ~0ull ? 64 : __builtin_ctzll(~nMask);
         if (nRun + nLeading >= nNeed)
             return q - nRun;
@@ -928,7 +945,28 @@ const unsigned char* NextRunStartWide(const CRegexFilter& filter, const unsigned
             return q + __builtin_ctzll(nStarts);
         nRun = nMask == ~0ull ? nRun + 64 : __builtin_clzll(~nMask);
     }
+    // a single byte wanted: the rest 16 at a time too (found lines are often short)
+    for (; nNeed == 1 && qEnd - q >= 16; q += 16) {
+        if (const unsigned nMask = ranges.Mask16<N>(q))
+            return q + __builtin_ctz(nMask);
+    }
     return nullptr;
+}
+
+const unsigned char* NextRunStartWide(const CRegexFilter& filter, const unsigned char*& q,
+                                      const unsigned char* qEnd, long& nRun)
+{
+    const CRangeVectors ranges(filter);
+    switch (filter.nRanges) {
+    case 1:
+        return NextRunStartRanges<1>(filter, ranges, q, qEnd, nRun);
+    case 2:
+        return NextRunStartRanges<2>(filter, ranges, q, qEnd, nRun);
+    case 3:
+        return NextRunStartRanges<3>(filter, ranges, q, qEnd, nRun);
+    default:
+        return NextRunStartRanges<4>(filter, ranges, q, qEnd, nRun);
+    }
 }
 #endif
 
@@ -941,7 +979,6 @@ const char* NextRunStart(const CRegexFilter& filter, const char* p, const char* 
     if (filter.nRanges > 0) {
         if (const unsigned char* pFound = NextRunStartWide(filter, q, qEnd, nRun))
             return reinterpret_cast<const char*>(pFound);
-        q += (qEnd - q) / 64 * 64;
     }
 #endif
     if (filter.nRun <= 1) {
