@@ -23,6 +23,28 @@ constexpr std::size_t OUTPUT_BLOCK = 256 * 1024;
 constexpr std::size_t SAMPLE_BYTES = 64 * 1024;
 constexpr char CTRL_Z = 0x1a;
 constexpr std::uint64_t LINE_CHARS = CSPLIT_LINE_CHARS;
+// Room after the block: the zero after a last line, and 16-byte reads that pass the end of the
+// text (what they see there is not used).
+constexpr std::size_t BUFFER_SLACK = 64;
+
+// The first line feed in [p, pEnd), else pEnd; may read up to 15 bytes past pEnd.
+const char* FindLineFeed(const char* p, const char* pEnd)
+{
+#if defined(__SSE2__)
+    const __m128i vLf = _mm_set1_epi8('\n');
+    for (; p < pEnd; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vLf)))) {
+            const char* pFound = p + __builtin_ctz(nMask);
+            return pFound < pEnd ? pFound : pEnd;
+        }
+    }
+    return pEnd;
+#else
+    const void* pFound = std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p));
+    return pFound != nullptr ? static_cast<const char*>(pFound) : pEnd;
+#endif
+}
 
 // Lines a physical line of nText characters is read as: one per 511, at least one.
 std::int64_t LinesOfText(std::uint64_t nText)
@@ -141,7 +163,7 @@ bool CTextInput::Open(const std::string& strPath)
     ::posix_fadvise(m_nFd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_nDevice = status.st_dev;
     m_nInode = status.st_ino;
-    m_vBuffer.resize(INPUT_BLOCK + 1);
+    m_vBuffer.resize(INPUT_BLOCK + BUFFER_SLACK);
     return true;
 }
 
@@ -196,7 +218,7 @@ CTextInput::ChunkState CTextInput::ChunkAt(std::uint64_t nAt, std::uint64_t& nTe
         return m_bEnd ? CHUNK_END : CHUNK_NEED_DATA;
     const char* p = m_vBuffer.data() + (nAt - m_nBase);
     const std::size_t nLook = static_cast<std::size_t>(std::min<std::uint64_t>(nAvailable, LINE_CHARS + 2));
-    if (const char* pLf = static_cast<const char*>(std::memchr(p, '\n', nLook))) {
+    if (const char* pLf = FindLineFeed(p, p + nLook); pLf < p + nLook) {
         const std::uint64_t nText = static_cast<std::uint64_t>(pLf - p) - (pLf > p && pLf[-1] == '\r' ? 1 : 0);
         if (nText <= LINE_CHARS) {
             nTextEnd = nAt + nText;
@@ -240,8 +262,8 @@ std::int64_t CTextInput::CountLines(std::uint64_t nFrom, std::uint64_t nTo, std:
     p = pLineStart;
 #endif
     while (p < pEnd) {
-        const char* pLf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p)));
-        if (pLf == nullptr)
+        const char* pLf = FindLineFeed(p, pEnd);
+        if (pLf == pEnd)
             break;
         const std::uint64_t nGap = static_cast<std::uint64_t>(pLf - p);
         nLines += nGap <= LINE_CHARS ? 1 : LinesOfText(nGap - (pLf[-1] == '\r' ? 1 : 0));
@@ -330,58 +352,61 @@ bool CTextInput::MakeRoom(std::uint64_t nScanAt, std::int64_t nScanLine, std::in
     return Refill(m_bCopyBehind ? nScanAt : std::min(m_nCopyAt, nScanAt));
 }
 
+// Lines are counted only where a number is needed (a match, the window moving on, the end), in
+// one pass over what lies between; in between the search moves by line starts alone.
 CScanResult CTextInput::Scan(const CRegexFilter& filter, std::int64_t nOffset, CPieceOutput* pPiece)
 {
     if (m_bCopyBehind)
         Reposition();
     CScanResult result;
     std::uint64_t nAt = m_nCopyAt;
-    std::int64_t nLine = m_nCopyLine;
+    std::uint64_t nCountedAt = m_nCopyAt;
+    std::int64_t nCountedLine = m_nCopyLine;
+    // the number of the line that starts at nAt (or of the line after the last, at the end)
+    const auto lineAt = [&] {
+        std::uint64_t nLineStart = nCountedAt;
+        nCountedLine += CountLines(nCountedAt, nAt, nLineStart);
+        nCountedLine += static_cast<std::int64_t>((nAt - nLineStart + LINE_CHARS - 1) / LINE_CHARS);
+        nCountedAt = nAt;
+        return nCountedLine;
+    };
+    const auto ended = [&] {
+        result.nLine = lineAt();
+        result.bEnded = true;
+        return result;
+    };
+    const bool bFiltered = !filter.strLiteral.empty() || filter.nRun > 0;
     for (;;) {
         const char* pFrom = At(nAt);
         const char* pWindowEnd = At(WindowEnd());
         const char* pCandidate = RegexNextCandidate(filter, pFrom, pWindowEnd);
-        if (pCandidate == pWindowEnd) {
-            // no match starts before the window's end: pass over its whole lines
-            nLine += CountLines(nAt, WindowEnd(), nAt);
-            std::uint64_t nTextEnd = 0;
-            std::uint64_t nNext = 0;
-            ChunkState state;
-            while ((state = ChunkAt(nAt, nTextEnd, nNext)) == CHUNK_OK && (nNext < WindowEnd() || m_bEnd)) {
-                nAt = nNext;
-                ++nLine;
-            }
-            if (state == CHUNK_END || (m_bEnd && nAt == WindowEnd())) {
-                result.nLine = nLine;
-                result.bEnded = true;
-                return result;
-            }
-            if (!MakeRoom(nAt, nLine, nOffset, pPiece) && !m_bEnd)
-                break; // no room and no end: cannot be, but never loop on it
-            continue;
-        }
-        // the lines before the candidate's cannot match
-        const std::uint64_t nCandidate = nAt + static_cast<std::uint64_t>(pCandidate - pFrom);
-        nLine += CountLines(nAt, nCandidate, nAt);
+        // the lines before the candidate's cannot match: on to where its line starts
+        if (const void* pLf = memrchr(pFrom, '\n', static_cast<std::size_t>(pCandidate - pFrom)))
+            nAt += static_cast<std::uint64_t>(static_cast<const char*>(pLf) + 1 - pFrom);
         std::uint64_t nTextEnd = 0;
         std::uint64_t nNext = 0;
         ChunkState state;
-        while ((state = ChunkAt(nAt, nTextEnd, nNext)) == CHUNK_OK && nNext <= nCandidate) {
-            nAt = nNext;
-            ++nLine;
-        }
-        if (state == CHUNK_NEED_DATA) {
-            if (!MakeRoom(nAt, nLine, nOffset, pPiece) && !m_bEnd)
-                break; // no room and no end: cannot be, but never loop on it
+        if (pCandidate == pWindowEnd) {
+            // no match starts before the window's end: pass over the pieces of a long line
+            while ((state = ChunkAt(nAt, nTextEnd, nNext)) == CHUNK_OK && (nNext < WindowEnd() || m_bEnd))
+                nAt = nNext;
+            if (state == CHUNK_END || (m_bEnd && nAt == WindowEnd()))
+                return ended();
+            if (!MakeRoom(nAt, lineAt(), nOffset, pPiece) && !m_bEnd)
+                return ended(); // no room and no end: cannot be, but never loop on it
             continue;
         }
-        if (state == CHUNK_END) { // cannot be: the candidate lies in the window
-            result.nLine = nLine;
-            result.bEnded = true;
-            return result;
+        const std::uint64_t nCandidate = WindowEnd() - static_cast<std::uint64_t>(pWindowEnd - pCandidate);
+        while ((state = ChunkAt(nAt, nTextEnd, nNext)) == CHUNK_OK && nNext <= nCandidate)
+            nAt = nNext;
+        if (state == CHUNK_NEED_DATA) {
+            if (!MakeRoom(nAt, lineAt(), nOffset, pPiece) && !m_bEnd)
+                return ended();
+            continue;
         }
+        if (state == CHUNK_END) // cannot be: the candidate lies in the window
+            return ended();
         // a match holds its filtered part in its text; without a filter every line is searched
-        const bool bFiltered = !filter.strLiteral.empty() || filter.nRun > 0;
         const char* pStart = nCandidate < nTextEnd || !bFiltered ? RegexLineStart(filter, At(nAt), At(nTextEnd)) : nullptr;
         if (pStart != nullptr) {
             // the line as the matcher sees it: ended by a zero put in place for the search
@@ -393,15 +418,11 @@ CScanResult CTextInput::Scan(const CRegexFilter& filter, std::int64_t nOffset, C
             const int nMatch = RegexSearchLine(At(nAt), pStart);
             *pEnd = cSaved;
             if (RegexGaveUp || nMatch == 1) {
-                result.nLine = nLine;
+                result.nLine = lineAt();
                 result.bGaveUp = RegexGaveUp;
                 return result;
             }
         }
         nAt = nNext;
-        ++nLine;
     }
-    result.nLine = nLine;
-    result.bEnded = true;
-    return result;
 }
