@@ -36,7 +36,7 @@ int Extract(const std::string& strArchive, const std::string& strTarget)
         return static_cast<int>(vecIndices.size()) - 1;
     });
     const CFormatOps* pOps = FindFormatOps(eFormat);
-    CArchiveStream stream(strArchive, "rb", ReadBufferSize(*pOps));
+    CArchiveInput stream(strArchive, ReadBufferSize(*pOps));
     if (!stream.IsOpen() || !platform::ChangeDir(strTarget))
         return 1;
     int nNextMember = 0;

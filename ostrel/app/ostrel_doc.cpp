@@ -189,7 +189,7 @@ void COstrelDoc::OnReadArchive()
     // Every member is read when all are taken, so a large buffer saves reads; members passed
     // over are sought past, and there a large buffer would read what is never used.
     std::size_t nBuffer = pOps == nullptr ? 0 : m_bSelectedOnly ? pOps->nStreamBuffer : ReadBufferSize(*pOps);
-    CArchiveStream stream(m_strArchive, "rb", nBuffer);
+    CArchiveInput stream(m_strArchive, nBuffer);
     if (!stream.IsOpen()) {
         AfxMessageBox("cant open " + m_strArchive);
         return;

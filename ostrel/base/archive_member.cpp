@@ -1,6 +1,7 @@
 // The shared member helpers: format names, the status record from stat(), member names.
 #include "ostrel/base/archive_member.h"
 
+#include "ostrel/base/mapped_stream.h"
 #include "platform/dos_files.h"
 
 #include <climits>
@@ -83,7 +84,9 @@ char* CopyBuffer()
 
 bool SeekForward(std::FILE* pStream, std::uint64_t nBytes)
 {
-    if (nBytes > 0 && nBytes <= READ_STEP_MAX) {
+    std::size_t nMapped = 0;
+    bool bMapped = PeekMappedBytes(pStream, nMapped) != nullptr;
+    if (nBytes > 0 && nBytes <= READ_STEP_MAX && !bMapped) {
         // At the end of the file a seek would succeed too; the next read finds the end.
         std::fread(CopyBuffer(), 1, static_cast<std::size_t>(nBytes), pStream);
         return true;
@@ -98,8 +101,28 @@ bool SeekForward(std::FILE* pStream, std::uint64_t nBytes)
     return true;
 }
 
+namespace {
+
+// The data handed on straight from a mapped archive, in one piece when it is all there.
+DataResult CopyMappedData(std::FILE* pArchive, const char* pBytes, std::size_t nAvailable, std::uint64_t nSize,
+                          std::uint64_t nDataBytes, const DataSink& sink)
+{
+    std::size_t nRead = nDataBytes < nAvailable ? static_cast<std::size_t>(nDataBytes) : nAvailable;
+    std::size_t nUsable = nRead == nDataBytes ? nRead : nRead / PIECE_SIZE * PIECE_SIZE;
+    std::size_t nGive = nSize < nUsable ? static_cast<std::size_t>(nSize) : nUsable;
+    if (nGive > 0 && !sink(pBytes, nGive))
+        return DATA_WRITE_FAILED;
+    SeekForward(pArchive, nRead);
+    return nRead == nDataBytes ? DATA_OK : DATA_ARCHIVE_SHORT;
+}
+
+} // namespace
+
 DataResult CopyMemberData(std::FILE* pArchive, std::uint64_t nSize, std::uint64_t nDataBytes, const DataSink& sink)
 {
+    std::size_t nAvailable = 0;
+    if (const char* pMapped = PeekMappedBytes(pArchive, nAvailable))
+        return CopyMappedData(pArchive, pMapped, nAvailable, nSize, nDataBytes, sink);
     char* pBuffer = CopyBuffer();
     std::uint64_t nLeft = nDataBytes;
     std::uint64_t nToSink = nSize;

@@ -2,6 +2,7 @@
 #include "ostrel/extract/extract.h"
 
 #include "common/report.h"
+#include "ostrel/base/mapped_stream.h"
 #include "ostrel/format/archive_format.h"
 #include "ostrel/tar/tar_format.h"
 #include "ostrel/extract/target_tree.h"
@@ -262,7 +263,7 @@ private:
             return false;
         // Replacing the archive being read would cut it short.
         if (!walk.bHaveArchiveStatus)
-            walk.bHaveArchiveStatus = fstat(fileno(walk.pArchive), &walk.archiveStatus) == 0;
+            walk.bHaveArchiveStatus = ArchiveFileStatus(walk.pArchive, walk.archiveStatus);
         return !(walk.bHaveArchiveStatus && info.st_dev == walk.archiveStatus.st_dev &&
                  info.st_ino == walk.archiveStatus.st_ino);
     }

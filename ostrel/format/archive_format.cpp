@@ -157,3 +157,9 @@ bool CArchiveStream::Close()
     m_pBuffer.reset();
     return bOk;
 }
+
+CArchiveInput::CArchiveInput(const std::string& strPath, std::size_t nBuffer) : m_mapped(strPath)
+{
+    if (!m_mapped.IsOpen())
+        m_pStream = std::make_unique<CArchiveStream>(strPath, "rb", nBuffer);
+}

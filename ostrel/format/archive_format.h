@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ostrel/base/archive_member.h"
+#include "ostrel/base/mapped_stream.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -78,4 +79,18 @@ public:
 private:
     std::unique_ptr<char[]> m_pBuffer; // outlives the stream that uses it
     std::FILE* m_pFile = nullptr;
+};
+
+// An archive opened for reading: mapped where that works, else a stream with nBuffer bytes of
+// buffer (pipes, devices, empty files).
+class CArchiveInput {
+public:
+    CArchiveInput(const std::string& strPath, std::size_t nBuffer);
+
+    std::FILE* Get() const { return m_mapped.IsOpen() ? m_mapped.Get() : m_pStream->Get(); }
+    bool IsOpen() const { return m_mapped.IsOpen() || m_pStream->IsOpen(); }
+
+private:
+    CMappedStream m_mapped;
+    std::unique_ptr<CArchiveStream> m_pStream;
 };

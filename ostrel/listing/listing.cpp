@@ -88,7 +88,7 @@ int ListMembers(const std::vector<CArchiveMember>& vecMembers, int nFormat, cons
 int ListArchiveFile(const std::string& strPath, int nFormat, const AddEntryFn& addEntry)
 {
     const CFormatOps* pOps = FindFormatOps(nFormat);
-    CArchiveStream stream(strPath, "rb", pOps != nullptr ? HEADER_WALK_BUFFER : 0);
+    CArchiveInput stream(strPath, pOps != nullptr ? HEADER_WALK_BUFFER : 0);
     if (!stream.IsOpen()) {
         ReportMessage("cant open " + strPath);
         return 0;
