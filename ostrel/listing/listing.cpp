@@ -7,23 +7,70 @@
 #include "ostrel/tar/tar_format.h"
 #include "platform/dos_files.h"
 
+#include <cstdint>
 #include <ctime>
+
+namespace {
+
+// A number as printf's %Nd, %0Nd, %No or %0No writes it: the verbose line is made for every member,
+// and printf spends most of that time reading its format.
+void AppendNumber(std::string& strOut, std::uint64_t nMagnitude, bool bNegative, unsigned nBase, std::size_t nWidth,
+                  bool bZeros)
+{
+    char aDigits[24];
+    std::size_t nDigits = 0;
+    do {
+        aDigits[nDigits++] = static_cast<char>('0' + nMagnitude % nBase);
+        nMagnitude /= nBase;
+    } while (nMagnitude != 0);
+    std::size_t nLength = nDigits + (bNegative ? 1 : 0);
+    std::size_t nPad = nWidth > nLength ? nWidth - nLength : 0;
+    if (!bZeros)
+        strOut.append(nPad, ' ');
+    if (bNegative)
+        strOut += '-';
+    if (bZeros)
+        strOut.append(nPad, '0');
+    while (nDigits > 0)
+        strOut += aDigits[--nDigits];
+}
+
+void AppendInt(std::string& strOut, int nValue, std::size_t nWidth, bool bZeros = false)
+{
+    std::int64_t nWide = nValue;
+    AppendNumber(strOut, static_cast<std::uint64_t>(nWide < 0 ? -nWide : nWide), nWide < 0, 10, nWidth, bZeros);
+}
+
+} // namespace
 
 std::string FormatListLine(std::string& strName, const CMemberStatus& status, bool bVerbose)
 {
     strName = platform::AsciiLower(strName);
-    std::string strLine = strName;
-    if (bVerbose) {
-        std::time_t tWhen = static_cast<std::time_t>(status.tModified);
-        std::tm when {};
-        gmtime_r(&tWhen, &when);
-        char szFields[128];
-        std::snprintf(szFields, sizeof szFields, "%06o %d %5d %5d %9llu  %02d/%02d/%04d  ", status.nMode,
-                      static_cast<int>(status.nLinks), static_cast<int>(status.nUid), static_cast<int>(status.nGid),
-                      static_cast<unsigned long long>(status.nSize), when.tm_mday, when.tm_mon + 1,
-                      when.tm_year + 1900);
-        strLine = szFields + strName;
-    }
+    if (!bVerbose)
+        return strName.size() > LIST_LINE_MAX ? strName.substr(0, LIST_LINE_MAX) : strName;
+    std::time_t tWhen = static_cast<std::time_t>(status.tModified);
+    std::tm when {};
+    gmtime_r(&tWhen, &when);
+    // "%06o %d %5d %5d %9llu  %02d/%02d/%04d  " and the name
+    std::string strLine;
+    strLine.reserve(64 + strName.size());
+    AppendNumber(strLine, status.nMode, false, 8, 6, true);
+    strLine += ' ';
+    AppendInt(strLine, static_cast<int>(status.nLinks), 0);
+    strLine += ' ';
+    AppendInt(strLine, static_cast<int>(status.nUid), 5);
+    strLine += ' ';
+    AppendInt(strLine, static_cast<int>(status.nGid), 5);
+    strLine += ' ';
+    AppendNumber(strLine, status.nSize, false, 10, 9, false);
+    strLine += "  ";
+    AppendInt(strLine, when.tm_mday, 2, true);
+    strLine += '/';
+    AppendInt(strLine, when.tm_mon + 1, 2, true);
+    strLine += '/';
+    AppendInt(strLine, when.tm_year + 1900, 4, true);
+    strLine += "  ";
+    strLine += strName;
     if (strLine.size() > LIST_LINE_MAX)
         strLine.resize(LIST_LINE_MAX);
     return strLine;

@@ -62,23 +62,42 @@ bool PlaceName(const std::string& strName, ArchiveFormat eFormat, CTarHeader& he
 
 } // namespace
 
+namespace {
+
+// Eight bytes at a time, in four 16-bit lanes: a block's 64 words add at most 64 * 510 to a lane.
+std::uint32_t SumUnsigned(const unsigned char* pBytes, std::size_t nBytes)
+{
+    constexpr std::uint64_t LOW_BYTES = 0x00ff00ff00ff00ffull;
+    std::uint64_t nLanes = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= nBytes; i += 8) {
+        std::uint64_t nWord;
+        std::memcpy(&nWord, pBytes + i, sizeof nWord);
+        nLanes += (nWord & LOW_BYTES) + ((nWord >> 8) & LOW_BYTES);
+    }
+    std::uint32_t nSum = static_cast<std::uint32_t>((nLanes & 0xffff) + ((nLanes >> 16) & 0xffff) +
+                                                    ((nLanes >> 32) & 0xffff) + (nLanes >> 48));
+    for (; i < nBytes; i++)
+        nSum += pBytes[i];
+    return nSum;
+}
+
+} // namespace
+
 std::int64_t ComputeTarChecksum(const CTarHeader& header, ChecksumKind eKind)
 {
     const unsigned char* pBytes = reinterpret_cast<const unsigned char*>(&header);
-    std::size_t nBytes = eKind == CHECKSUM_UNSIGNED_500 ? TAR_CHECKSUM_BYTES : TAR_BLOCK_SIZE;
     std::size_t nChecksumAt = offsetof(CTarHeader, chksum);
     // The whole range, then the chksum bytes counted as blanks instead of what they hold.
     std::int64_t nSum = 0;
     if (eKind == CHECKSUM_SIGNED_512) {
-        for (std::size_t i = 0; i < nBytes; i++)
+        for (std::size_t i = 0; i < TAR_BLOCK_SIZE; i++)
             nSum += static_cast<signed char>(pBytes[i]);
         for (std::size_t i = nChecksumAt; i < nChecksumAt + sizeof header.chksum; i++)
             nSum += ' ' - static_cast<signed char>(pBytes[i]);
         return nSum;
     }
-    std::uint32_t nUnsigned = 0;
-    for (std::size_t i = 0; i < nBytes; i++)
-        nUnsigned += pBytes[i];
+    std::uint32_t nUnsigned = SumUnsigned(pBytes, eKind == CHECKSUM_UNSIGNED_500 ? TAR_CHECKSUM_BYTES : TAR_BLOCK_SIZE);
     for (std::size_t i = nChecksumAt; i < nChecksumAt + sizeof header.chksum; i++)
         nUnsigned += static_cast<std::uint32_t>(' ') - pBytes[i];
     return nUnsigned;

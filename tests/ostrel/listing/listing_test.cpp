@@ -26,6 +26,43 @@ TEST(ListLine, ShortAndVerbose)
     EXPECT_EQ(FormatListLine(strLong, status, false).size(), LIST_LINE_MAX);
 }
 
+// The verbose line against the printf format it stands for, at the edges of every field.
+TEST(ListLine, VerboseFieldsAsPrintfWritesThem)
+{
+    const struct {
+        std::uint32_t nMode, nLinks, nUid, nGid;
+        std::uint64_t nSize;
+        std::int64_t tModified;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 0},
+        {0100644, 1, 1000, 1000, 123456789, 825984000},
+        {0xffffffffu, 0x80000000u, 0xffffffffu, 99999, 1234567890123ull, -1},
+        {07, 123456, 100000, 7, ~0ull, -62167219200}, // year 0
+        {040755, 3, 12345, 54321, 999999999, 253402300799},  // 31/12/9999
+        {0100600, 2, 65534, 65534, 1000000000, 253402300800}, // year 10000
+        {0100600, 2, 0, 0, 5, -70000000000},                  // a negative year
+        {0100600, 2, 0, 0, 5, 0x7fffffffffffffffll},          // no date at all
+    };
+    for (const auto& c : cases) {
+        CMemberStatus status {};
+        status.nMode = c.nMode;
+        status.nLinks = c.nLinks;
+        status.nUid = c.nUid;
+        status.nGid = c.nGid;
+        status.nSize = c.nSize;
+        status.tModified = c.tModified;
+        std::time_t tWhen = static_cast<std::time_t>(c.tModified);
+        std::tm when {};
+        gmtime_r(&tWhen, &when);
+        char szExpected[160];
+        std::snprintf(szExpected, sizeof szExpected, "%06o %d %5d %5d %9llu  %02d/%02d/%04d  name", c.nMode,
+                      static_cast<int>(c.nLinks), static_cast<int>(c.nUid), static_cast<int>(c.nGid),
+                      static_cast<unsigned long long>(c.nSize), when.tm_mday, when.tm_mon + 1, when.tm_year + 1900);
+        std::string strName = "NAME";
+        EXPECT_EQ(FormatListLine(strName, status, true), szExpected) << c.tModified;
+    }
+}
+
 class CListing : public CWalkTest {};
 
 TEST_F(CListing, EachFormatInArchiveOrder)
