@@ -25,7 +25,7 @@ namespace {
 
 // Pages the walk has gone past are given back in steps this large, so that the resident set of a
 // long extraction stays small.
-constexpr std::size_t RELEASE_STEP = 4 << 20;
+constexpr std::size_t RELEASE_STEP = 1 << 20;
 
 std::vector<CMappedStream::CView*>& OpenViews()
 {
