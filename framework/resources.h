@@ -63,6 +63,10 @@ enum ControlStyle : unsigned {
     STYLE_DISABLED = 1u << 9,    // created greyed
     STYLE_RIGHT = 1u << 10,      // label: right-aligned text
     STYLE_CENTER = 1u << 11,     // label: centred text
+    STYLE_MULTILINE = 1u << 12,  // edit of several lines: its text holds "\n" between lines
+    STYLE_WANTRETURN = 1u << 13, // multi-line edit: Enter makes a new line (else it presses the
+                                 // default button and Ctrl+Enter makes one)
+    STYLE_VSCROLL = 1u << 14,    // multi-line edit: a vertical scroll bar when the text is taller
 };
 
 // One control of a dialog template. Positions and sizes are in dialog units.

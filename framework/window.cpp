@@ -10,6 +10,22 @@
 
 CWnd::~CWnd() = default;
 
+std::string EditText(const CControlTemplate& tmpl, const std::string& text)
+{
+    std::string result = (tmpl.nStyle & STYLE_LOWERCASE) ? platform::AsciiLower(text) : text;
+    if (!(tmpl.nStyle & STYLE_MULTILINE) || result.find('\r') == std::string::npos)
+        return result;
+    std::string lines;
+    lines.reserve(result.size());
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        if (result[i] != '\r')
+            lines += result[i];
+        else if (i + 1 == result.size() || result[i + 1] != '\n')
+            lines += '\n';
+    }
+    return lines;
+}
+
 void CWnd::LoadControls(const CDialogTemplate& tmpl)
 {
     m_controls.clear();
@@ -18,8 +34,8 @@ void CWnd::LoadControls(const CDialogTemplate& tmpl)
         CControl control;
         control.tmpl = ctl;
         control.strText = ctl.pszText ? ctl.pszText : "";
-        if (ctl.nKind == CTRL_EDIT && (ctl.nStyle & STYLE_LOWERCASE))
-            control.strText = platform::AsciiLower(control.strText);
+        if (ctl.nKind == CTRL_EDIT)
+            control.strText = EditText(ctl, control.strText);
         control.bEnabled = (ctl.nStyle & STYLE_DISABLED) == 0;
         m_controls.push_back(std::move(control));
     }
@@ -60,8 +76,7 @@ void CWnd::SetDlgItemText(int nId, const std::string& text)
     if (index < 0)
         return;
     CControl& control = m_controls[index];
-    bool bLower = control.tmpl.nKind == CTRL_EDIT && (control.tmpl.nStyle & STYLE_LOWERCASE);
-    control.strText = bLower ? platform::AsciiLower(text) : text;
+    control.strText = control.tmpl.nKind == CTRL_EDIT ? EditText(control.tmpl, text) : text;
     ControlChanged(index);
 }
 

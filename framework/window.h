@@ -95,6 +95,10 @@ struct CControl {
     bool bVisible = true;
 };
 
+// A text as an edit shows it: lower-cased for STYLE_LOWERCASE, and in a multi-line edit CR LF and
+// lone CR made line feeds, as typing gives them. Other edits take the text as it is.
+std::string EditText(const CControlTemplate& tmpl, const std::string& text);
+
 // A list box holds at most this many entries and this much text; AddString then answers LB_ERRSPACE.
 inline constexpr int LB_ERR = -1;
 inline constexpr int LB_ERRSPACE = -2;

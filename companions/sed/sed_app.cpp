@@ -7,13 +7,12 @@
 
 namespace {
 
-std::vector<CControlTemplate> SedControls()
+const std::vector<CControlTemplate>& SedControls()
 {
-    std::vector<CControlTemplate> controls = {{CTRL_LABEL, IDC_STATIC, "Script:", 10, 8, 160, 8}};
-    for (int i = 0; i < SED_SCRIPT_LINES; ++i)
-        controls.push_back({CTRL_EDIT, IDC_SED_LINE_FIRST + i, "", 10, 18 + 13 * i, 160, 12,
-                            STYLE_AUTOHSCROLL | STYLE_FIXEDFONT});
-    const CControlTemplate rest[] = {
+    static const std::vector<CControlTemplate> controls = {
+        {CTRL_LABEL, IDC_STATIC, "Script:", 10, 8, 160, 8},
+        {CTRL_EDIT, IDC_SED_SCRIPT, "", 10, 18, 160, 76,
+         STYLE_MULTILINE | STYLE_WANTRETURN | STYLE_VSCROLL | STYLE_AUTOHSCROLL | STYLE_FIXEDFONT},
         {CTRL_LABEL, IDC_STATIC, "or script file:", 10, 98, 160, 8},
         {CTRL_EDIT, IDC_SED_SCRIPT_FILE, "", 10, 108, 160, 12, STYLE_AUTOHSCROLL},
         {CTRL_BUTTON, IDC_SED_BROWSE, "Browse...", 178, 107, 50, 14},
@@ -29,7 +28,6 @@ std::vector<CControlTemplate> SedControls()
         {CTRL_BUTTON, IDCANCEL, "Cancel", 178, 26, 50, 14},
         {CTRL_BUTTON, IDC_SED_HELP, "Help...", 178, 44, 50, 14},
     };
-    controls.insert(controls.end(), std::begin(rest), std::end(rest));
     return controls;
 }
 
@@ -47,14 +45,13 @@ const CResourceTable& SedResources()
 
 SedOptions CSedDlg::Options() const
 {
-    return {.scriptLines = std::vector<std::string>(std::begin(m_strLines), std::end(m_strLines)),
+    return {.script = m_strScript,
             .scriptFile = m_strScriptFile, .bQuiet = m_bQuiet, .bExtended = m_bExtended, .bSeparate = m_bSeparate};
 }
 
 void CSedDlg::DoDataExchange(CDataExchange* pDX)
 {
-    for (int i = 0; i < SED_SCRIPT_LINES; ++i)
-        DDX_Text(pDX, IDC_SED_LINE_FIRST + i, m_strLines[i]);
+    DDX_Text(pDX, IDC_SED_SCRIPT, m_strScript);
     DDX_Text(pDX, IDC_SED_SCRIPT_FILE, m_strScriptFile);
     DDX_Text(pDX, IDC_SED_FILES, m_strFiles);
     DDX_Text(pDX, IDC_SED_DIRECTORY, m_strDirectory);
@@ -67,9 +64,9 @@ void CSedDlg::OnOK()
 {
     if (!UpdateData(true))
         return;
-    if (m_strScriptFile.empty() && SedScriptText(Options().scriptLines).empty()) {
+    if (m_strScriptFile.empty() && SedScriptIsBlank(m_strScript)) {
         AfxMessageBox("Enter a script or a script file.");
-        GotoDlgCtrl(IDC_SED_LINE_FIRST);
+        GotoDlgCtrl(IDC_SED_SCRIPT);
         return;
     }
     EndDialog(IDOK);

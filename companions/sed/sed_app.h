@@ -6,8 +6,7 @@
 #include "framework/framework.h"
 
 inline constexpr int IDD_SED = 220;
-inline constexpr int SED_SCRIPT_LINES = 6;
-inline constexpr int IDC_SED_LINE_FIRST = 1001; // 1001 to 1006, one script line each
+inline constexpr int IDC_SED_SCRIPT = 1001; // the script, several lines
 inline constexpr int IDC_SED_SCRIPT_FILE = 1007;
 inline constexpr int IDC_SED_BROWSE = 1008;
 inline constexpr int IDC_SED_FILES = 1009;
@@ -20,8 +19,7 @@ inline constexpr int IDC_SED_HELP = 1014;
 class CSedDlg : public CDialog {
 public:
     CSedDlg() : CDialog(IDD_SED) {}
-    std::string m_strLines[SED_SCRIPT_LINES];
-    std::string m_strScriptFile, m_strFiles, m_strDirectory;
+    std::string m_strScript, m_strScriptFile, m_strFiles, m_strDirectory;
     bool m_bQuiet = false, m_bExtended = false, m_bSeparate = false;
 
     SedOptions Options() const;

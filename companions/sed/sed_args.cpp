@@ -2,17 +2,9 @@
 
 #include "companions/engine/engine.h"
 
-std::string SedScriptText(const std::vector<std::string>& lines)
+bool SedScriptIsBlank(const std::string& script)
 {
-    std::string script;
-    for (const std::string& line : lines) {
-        if (line.find_first_not_of(" \t") == std::string::npos)
-            continue;
-        if (!script.empty())
-            script += '\n';
-        script += line;
-    }
-    return script;
+    return script.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 std::vector<std::string> SedArguments(const SedOptions& options, const std::vector<std::string>& files)
@@ -27,7 +19,7 @@ std::vector<std::string> SedArguments(const SedOptions& options, const std::vect
     if (!options.scriptFile.empty())
         argv.insert(argv.end(), {"-f", engine::FileArgument(options.scriptFile)});
     else
-        argv.insert(argv.end(), {"-e", SedScriptText(options.scriptLines)});
+        argv.insert(argv.end(), {"-e", options.script});
     for (const std::string& file : engine::FileArguments(files))
         argv.push_back(file);
     return argv;

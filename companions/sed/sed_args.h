@@ -7,15 +7,16 @@
 #include <vector>
 
 struct SedOptions {
-    std::vector<std::string> scriptLines; // the script, one command line each; blank ones are skipped
-    std::string scriptFile;               // used instead of the lines when not empty
-    bool bQuiet = false;                  // -n: only what p prints
-    bool bExtended = false;               // -E
-    bool bSeparate = false;               // -s: each file on its own (line numbers, $)
+    std::string script;     // the script, its lines separated by line feeds, as a script file holds them
+    std::string scriptFile; // used instead of the script when not empty
+    bool bQuiet = false;    // -n: only what p prints
+    bool bExtended = false; // -E
+    bool bSeparate = false; // -s: each file on its own (line numbers, $)
 };
 
-// The script lines joined by line feeds, blank lines left out.
-std::string SedScriptText(const std::vector<std::string>& lines);
+// True when the script holds nothing but blanks, tabs and line ends.
+bool SedScriptIsBlank(const std::string& script);
 
-// sed --sandbox [-n] [-E] [-s] (-f scriptFile | -e script) files... (names beginning with '-' as ./name)
+// sed --sandbox [-n] [-E] [-s] (-f scriptFile | -e script) files... (names beginning with '-' as ./name);
+// one -e with every line reads exactly as a script file of those lines.
 std::vector<std::string> SedArguments(const SedOptions& options, const std::vector<std::string>& files);

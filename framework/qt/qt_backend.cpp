@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -212,6 +213,8 @@ void CQtBackend::FocusChanged(CWnd& wnd, int nId)
         widget->setFocus(Qt::OtherFocusReason);
         if (auto* edit = qobject_cast<QLineEdit*>(widget))
             edit->selectAll();
+        else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
+            lines->selectAll();
     }
 }
 

@@ -11,7 +11,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -61,6 +63,81 @@ QWidget* BuildEdit(CWnd& wnd, int nIndex, QWidget* parent)
             }
         }
         wnd.Controls()[nIndex].strText = ToUtf8(shown);
+        Notify(wnd, nIndex, NOTIFY_CHANGE);
+    });
+    return edit;
+}
+
+// A multi-line edit in a dialog: Tab moves on as in every other field and Ctrl+Tab types a tab;
+// without STYLE_WANTRETURN, Enter is left to the dialog's default button and Ctrl+Enter makes a line.
+class CMultiLineEdit : public QPlainTextEdit {
+public:
+    CMultiLineEdit(QWidget* parent, bool bWantReturn) : QPlainTextEdit(parent), m_bWantReturn(bWantReturn)
+    {
+        setTabChangesFocus(true);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        bool bReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        bool bCtrl = event->modifiers() & Qt::ControlModifier;
+        if (bReturn && !m_bWantReturn && !bCtrl && !isReadOnly()) {
+            event->ignore();
+            return;
+        }
+        if ((bReturn && bCtrl) || (event->key() == Qt::Key_Tab && bCtrl)) {
+            if (!isReadOnly())
+                insertPlainText(bReturn ? QStringLiteral("\n") : QStringLiteral("\t"));
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+private:
+    bool m_bWantReturn;
+};
+
+// The user's text after typing, with the edit's rules applied (lower case, length limit).
+QString TypedText(const CControlTemplate& tmpl, QString text)
+{
+    if (tmpl.nStyle & STYLE_LOWERCASE) {
+        for (QChar& c : text) {
+            if (c >= QChar('A') && c <= QChar('Z'))
+                c = c.toLower();
+        }
+    }
+    if (tmpl.nLimit > 0 && text.size() > tmpl.nLimit)
+        text.truncate(tmpl.nLimit);
+    return text;
+}
+
+QWidget* BuildMultiLineEdit(CWnd& wnd, int nIndex, QWidget* parent)
+{
+    const CControlTemplate& tmpl = wnd.Controls()[nIndex].tmpl;
+    auto* edit = new CMultiLineEdit(parent, tmpl.nStyle & STYLE_WANTRETURN);
+    edit->setReadOnly(tmpl.nStyle & STYLE_READONLY);
+    edit->setLineWrapMode(tmpl.nStyle & STYLE_AUTOHSCROLL ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    edit->setVerticalScrollBarPolicy(tmpl.nStyle & STYLE_VSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (tmpl.nStyle & STYLE_FIXEDFONT)
+        edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [&wnd, nIndex, edit] {
+        CQtWindowPeer* peer = PeerOf(wnd);
+        if (peer == nullptr || peer->m_bSyncing)
+            return;
+        CControl& control = wnd.Controls()[nIndex];
+        QString typed = edit->toPlainText();
+        QString shown = TypedText(control.tmpl, typed);
+        if (shown != typed) {
+            QSignalBlocker blocker(edit);
+            int cursor = std::min<int>(edit->textCursor().position(), static_cast<int>(shown.size()));
+            edit->setPlainText(shown);
+            QTextCursor at = edit->textCursor();
+            at.setPosition(cursor);
+            edit->setTextCursor(at);
+        }
+        control.strText = ToUtf8(shown);
         Notify(wnd, nIndex, NOTIFY_CHANGE);
     });
     return edit;
@@ -153,7 +230,9 @@ QWidget* BuildControl(CWnd& wnd, int nIndex, QWidget* parent)
 {
     switch (wnd.Controls()[nIndex].tmpl.nKind) {
     case CTRL_LABEL: return BuildLabel(wnd, nIndex, parent);
-    case CTRL_EDIT: return BuildEdit(wnd, nIndex, parent);
+    case CTRL_EDIT:
+        return wnd.Controls()[nIndex].tmpl.nStyle & STYLE_MULTILINE ? BuildMultiLineEdit(wnd, nIndex, parent)
+                                                                     : BuildEdit(wnd, nIndex, parent);
     case CTRL_CHECKBOX: return BuildCheck(wnd, nIndex, parent);
     case CTRL_RADIO: return BuildRadio(wnd, nIndex, parent);
     case CTRL_BUTTON: return BuildButton(wnd, nIndex, parent);
@@ -321,6 +400,12 @@ void SyncControl(CWnd& wnd, CQtWindowPeer& peer, int nIndex)
         if (edit->text() != text) {
             edit->setText(text);
             edit->setCursorPosition(0); // a text the program sets shows from its start
+        }
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
+        QString text = FromUtf8(control.strText);
+        if (lines->toPlainText() != text) {
+            lines->setPlainText(text);
+            lines->moveCursor(QTextCursor::Start);
         }
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
         check->setChecked(control.nCheck != 0);

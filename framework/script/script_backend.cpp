@@ -279,9 +279,9 @@ bool CScriptBackend::ActOnEdit(CDialog& dlg, const CScriptAction& action)
              " of dialog " + std::to_string(dlg.GetTemplateId()) + " is read-only");
         return false;
     }
-    std::string text = action.strText;
-    if (control.tmpl.nStyle & STYLE_LOWERCASE)
-        text = platform::AsciiLower(text);
+    // one script line carries several lines only through the transcript's escapes
+    bool bMultiLine = control.tmpl.nStyle & STYLE_MULTILINE;
+    std::string text = EditText(control.tmpl, bMultiLine ? UnescapeScriptText(action.strText) : action.strText);
     if (control.tmpl.nLimit > 0 && CountCharacters(text) > static_cast<std::size_t>(control.tmpl.nLimit))
         text = CutToCharacters(text, static_cast<std::size_t>(control.tmpl.nLimit));
     control.strText = text;

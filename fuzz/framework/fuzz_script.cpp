@@ -7,6 +7,7 @@
 
 #include "framework/framework.h"
 #include "framework/script/script_backend.h"
+#include "framework/utf8.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ const CResourceTable kResources = {
                      {CTRL_EDIT, 10, "", 0, 0, 10, 10, STYLE_LOWERCASE, 8},
                      {CTRL_EDIT, 11, "", 0, 0, 10, 10},
                      {CTRL_EDIT, 12, "", 0, 0, 10, 10, STYLE_READONLY},
+                     {CTRL_EDIT, 13, "", 0, 0, 10, 10, STYLE_MULTILINE | STYLE_WANTRETURN | STYLE_LOWERCASE, 8},
                      {CTRL_CHECKBOX, 20, "c", 0, 0, 10, 10},
                      {CTRL_RADIO, 30, "a", 0, 0, 10, 10},
                      {CTRL_RADIO, 31, "b", 0, 0, 10, 10},
@@ -58,6 +60,11 @@ protected:
     }
     bool OnNotify(int nId, NotifyCode nCode) override
     {
+        if (nId == 13 && nCode == NOTIFY_CHANGE) {
+            std::string lines = GetDlgItemText(13);
+            if (lines.find('\r') != std::string::npos || CountCharacters(lines) > 8)
+                std::abort(); // a multi-line edit holds line feeds only, within its limit
+        }
         if (nId == 40 && nCode == NOTIFY_DBLCLK) {
             m_list.ResetContent();
             m_list.AddString("[..]");

@@ -134,19 +134,47 @@ TEST_F(CompanionCores, SedScripts)
         std::vector<std::string> files;
         std::vector<std::string> direct;
     } cases[] = {
-        {{.scriptLines = {"s/alpha/omega/"}}, {"a.txt"}, {"sed", "s/alpha/omega/", "a.txt"}},
-        {{.scriptLines = {"s/a/A/g", "", "/^$/d", "  "}}, {"a.txt", "b.txt"}, {"sed", "-e", "s/a/A/g", "-e", "/^$/d", "a.txt", "b.txt"}},
-        {{.scriptLines = {"2,4p"}, .bQuiet = true}, {"a.txt"}, {"sed", "-n", "2,4p", "a.txt"}},
-        {{.scriptLines = {"s/(al)(pha)/\\2\\1/"}, .bExtended = true}, {"a.txt"}, {"sed", "-E", "s/(al)(pha)/\\2\\1/", "a.txt"}},
-        {{.scriptLines = {"$!d"}, .bSeparate = true}, {"a.txt", "b.txt"}, {"sed", "-s", "$!d", "a.txt", "b.txt"}},
-        {{.scriptLines = {"$!d"}}, {"a.txt", "b.txt"}, {"sed", "$!d", "a.txt", "b.txt"}},
-        {{.scriptLines = {"1i\\", "first"}}, {"b.txt"}, {"sed", "1i\\\nfirst", "b.txt"}},
+        {{.script = "s/alpha/omega/"}, {"a.txt"}, {"sed", "s/alpha/omega/", "a.txt"}},
+        {{.script = "s/a/A/g\n\n/^$/d\n  \n"}, {"a.txt", "b.txt"}, {"sed", "-e", "s/a/A/g", "-e", "/^$/d", "a.txt", "b.txt"}},
+        {{.script = "2,4p", .bQuiet = true}, {"a.txt"}, {"sed", "-n", "2,4p", "a.txt"}},
+        {{.script = "s/(al)(pha)/\\2\\1/", .bExtended = true}, {"a.txt"}, {"sed", "-E", "s/(al)(pha)/\\2\\1/", "a.txt"}},
+        {{.script = "$!d", .bSeparate = true}, {"a.txt", "b.txt"}, {"sed", "-s", "$!d", "a.txt", "b.txt"}},
+        {{.script = "$!d"}, {"a.txt", "b.txt"}, {"sed", "$!d", "a.txt", "b.txt"}},
+        {{.script = "1i\\\nfirst"}, {"b.txt"}, {"sed", "1i\\\nfirst", "b.txt"}},
         {{.scriptFile = "script.sed"}, {"a.txt"}, {"sed", "-f", "script.sed", "a.txt"}},
-        {{.scriptLines = {"s/b/B/"}}, {"-lead.txt", "with blank 'q' \"d\";$(x).txt"},
+        {{.script = "s/b/B/"}, {"-lead.txt", "with blank 'q' \"d\";$(x).txt"},
          {"sed", "s/b/B/", "./-lead.txt", "with blank 'q' \"d\";$(x).txt"}},
     };
     for (const auto& c : cases)
         ExpectSame(SedArguments(c.options, c.files), c.direct);
+}
+
+// A script of several lines, as the dialog's box holds it, does what the same lines do as a script file.
+TEST_F(CompanionCores, SedScriptOfSeveralLinesReadsAsItsScriptFile)
+{
+    const struct {
+        const char* pszScript;
+        bool bQuiet;
+    } cases[] = {
+        {"s/alpha/ALPHA/g\n/^$/d\n", false},
+        {"/alpha/I{\ns/a/o/g\np\n}", true},                // a block across lines
+        {"2a\\\nadded one\\\nadded two\n3d", false},    // appended text of two lines, then a command
+        {"1i\\\n  indented\n$c\\\nlast", false},
+        {"#n\n/beta/p", false},                           // "#n" as the first line means -n
+        {"# a comment\n\n   \ns/ /_/g ; 1d\n\n", false}, // comments, blank lines, two commands on one
+        {"y/abc/xyz/\n$!N\nP\nD", false},
+        {"s/a/\\\n/", false},                             // a replacement holding a line end
+    };
+    for (const auto& c : cases) {
+        m_dir.WriteFile("lines.sed", c.pszScript);
+        std::vector<std::string> direct{"sed"};
+        if (c.bQuiet)
+            direct.push_back("-n");
+        direct.insert(direct.end(), {"-f", "lines.sed", "a.txt", "b.txt"});
+        ExpectSame(SedArguments({.script = c.pszScript, .bQuiet = c.bQuiet}, {"a.txt", "b.txt"}), direct);
+    }
+    EXPECT_TRUE(SedScriptIsBlank(" \n\t\r\n"));
+    EXPECT_FALSE(SedScriptIsBlank("\n\np"));
 }
 
 // A script can change neither its input nor another file, nor start a program.
@@ -156,7 +184,7 @@ TEST_F(CompanionCores, SedNeverWritesFiles)
     const char* const scripts[] = {"w a.txt", "s/a/b/w a.txt", "e touch started", "1r /etc/hostname"};
     for (const char* script : scripts) {
         std::string output;
-        engine::EngineResult result = engine::RunEngineCapture(SedArguments({.scriptLines = {script}}, {"a.txt"}), output);
+        engine::EngineResult result = engine::RunEngineCapture(SedArguments({.script = script}, {"a.txt"}), output);
         EXPECT_NE(result.nStatus, 0) << script;
         EXPECT_FALSE(result.strError.empty()) << script;
     }

@@ -29,6 +29,7 @@ protected:
         Write("sort.txt", "b:2:x\na:10:y\nB:1:z\na:10:y\nc:3:w\n");
         Write("copy.txt", "Alpha beta\ngamma  delta\n\nEpsilon\tzeta\nalpha\n10 ten\n9 nine\n");
         Write("edit.sed", "s/alpha/ALPHA/\n/^$/d\n");
+        Write("block.sed", "/alpha/I{\ns/a/o/g\np\n}\n2a\\\nadded\n");
     }
 
     void Write(const std::string& name, const std::string& text) { test_support::WriteFile(Work() + "/" + name, text); }
@@ -178,10 +179,11 @@ TEST_F(CompanionPrograms, SedScriptsNeverChangeTheInput)
         const char* pszActions;
         std::vector<std::string> direct;
     } cases[] = {
-        {"set 1001 s/a/A/g\nset 1003 /^$/d\n", {"sed", "-e", "s/a/A/g", "-e", "/^$/d", "a.txt"}},
+        {"set 1001 s/a/A/g\\n/^$/d\n", {"sed", "-e", "s/a/A/g", "-e", "/^$/d", "a.txt"}},
+        {"set 1001 /alpha/I{\\ns/a/o/g\\np\\n}\\n2a\\\\\\nadded\ncheck 1011 1\n", {"sed", "-n", "-f", "block.sed", "a.txt"}},
         {"set 1001 2,3p\ncheck 1011 1\n", {"sed", "-n", "2,3p", "a.txt"}},
-        {"set 1001 s/(al)(pha)/\\2\\1/\ncheck 1012 1\n", {"sed", "-E", "s/(al)(pha)/\\2\\1/", "a.txt"}},
-        {"set 1001 1i\\\nset 1002 first\n", {"sed", "1i\\\nfirst", "a.txt"}},
+        {"set 1001 s/(al)(pha)/\\\\2\\\\1/\ncheck 1012 1\n", {"sed", "-E", "s/(al)(pha)/\\2\\1/", "a.txt"}},
+        {"set 1001 1i\\\\\\nfirst\n", {"sed", "1i\\\nfirst", "a.txt"}},
         {"set 1007 edit.sed\n", {"sed", "-f", "edit.sed", "a.txt"}},
         {"set 1001 $!d\nset 1009 a.txt b.txt\ncheck 1013 1\n", {"sed", "-s", "$!d", "a.txt", "b.txt"}},
     };
@@ -190,6 +192,9 @@ TEST_F(CompanionPrograms, SedScriptsNeverChangeTheInput)
             << m_run->Transcript();
         EXPECT_EQ(Saved(), Direct(c.direct)) << c.pszActions;
     }
+    // the script box shows its lines in the transcript's escapes, as every field does
+    ASSERT_EQ(Run("sed", {"@/a.txt"}, "dialog 220\nset 1001 1d\\r\\n$d\\n\\ts/\\\\t/ /\nshow\nclick 2\n"), 0);
+    EXPECT_TRUE(HasEvent("field\t1001\t1d\\n$d\\n\\ts/\\\\t/ /")) << m_run->Transcript();
     // a script that would write the input is refused by the engine, and the input stays
     ASSERT_EQ(Run("sed", {"@/a.txt"}, "dialog 220\nset 1001 w a.txt\nclick 1\n"), 0);
     EXPECT_NE(m_run->Transcript().find("message\tSed\t"), std::string::npos) << m_run->Transcript();

@@ -340,3 +340,96 @@ TEST_F(CScriptDialogTest, ClipboardCanBeOpenedOnlyOnce)
     EXPECT_TRUE(second.Open());
     EXPECT_TRUE(m_lines.empty()) << "emptying puts no text on the clipboard";
 }
+
+namespace {
+
+// A dialog with multi-line edits beside a single-line one: its template text has CR LF line ends.
+const CResourceTable kLinesResources = {
+    .dialogs = {{.nId = 510, .pszCaption = "Lines", .cx = 200, .cy = 100,
+                 .controls = {
+                     {CTRL_EDIT, 101, "", 0, 0, 100, 12},
+                     {CTRL_EDIT, 102, "first\r\nsecond\r", 0, 14, 100, 40, STYLE_MULTILINE | STYLE_WANTRETURN},
+                     {CTRL_EDIT, 103, "", 0, 60, 100, 30, STYLE_MULTILINE | STYLE_LOWERCASE, 6},
+                     {CTRL_EDIT, 104, "", 0, 60, 100, 30, STYLE_MULTILINE | STYLE_READONLY},
+                     {CTRL_BUTTON, IDOK, "OK", 150, 0, 40, 14, STYLE_DEFAULT},
+                 }}},
+};
+
+class CLinesDlg : public CDialog {
+public:
+    CLinesDlg() : CDialog(510) {}
+    std::string m_strSingle, m_strLines, m_strShort;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, 101, m_strSingle);
+        DDX_Text(pDX, 102, m_strLines);
+        DDX_Text(pDX, 103, m_strShort);
+    }
+};
+
+class CMultiLineEditTest : public CScriptTest {
+protected:
+    void SetUp() override { RegisterResources(kLinesResources); }
+    CWinApp m_app;
+};
+
+} // namespace
+
+TEST_F(CMultiLineEditTest, SetDecodesTheTranscriptEscapesOnlyInAMultiLineEdit)
+{
+    const struct {
+        int nId;
+        const char* pszSet;  // the rest of the set line
+        const char* pszText; // the control's text after it
+    } cases[] = {
+        {102, "one\\ntwo\\tthree\\\\n", "one\ntwo\tthree\\n"},
+        {102, "crlf\\r\\nlone cr\\rend\\n", "crlf\nlone cr\nend\n"}, // line ends as typing gives them
+        {102, "c:\\src\\x\\", "c:\\src\\x\\"},                      // unknown escapes stay
+        {102, "", ""},
+        {103, "AB\\nCDEFGH", "ab\ncde"},                             // lower-cased, the line feed counts
+        {101, "one\\ntwo", "one\\ntwo"},                             // a single-line edit takes it as written
+    };
+    for (const auto& c : cases) {
+        m_lines.clear();
+        ASSERT_TRUE(UseScript("dialog 510\nset " + std::to_string(c.nId) + " " + c.pszSet + "\nshow\nclick 1\n"));
+        CLinesDlg dlg;
+        ASSERT_EQ(dlg.DoModal(), IDOK) << Transcript();
+        std::string value = c.nId == 101 ? dlg.m_strSingle : c.nId == 102 ? dlg.m_strLines : dlg.m_strShort;
+        EXPECT_EQ(value, c.pszText) << c.pszSet;
+        std::string field = "field\t" + std::to_string(c.nId) + "\t" + EscapeTranscriptText(c.pszText) + "\n";
+        std::string transcript = Transcript();
+        std::size_t shown = transcript.rfind("field\t" + std::to_string(c.nId) + "\t");
+        ASSERT_NE(shown, std::string::npos);
+        EXPECT_EQ(transcript.substr(shown, field.size()), field) << "show writes it escaped";
+    }
+}
+
+TEST_F(CMultiLineEditTest, TextTheProgramSetsHasLineFeedsOnly)
+{
+    ASSERT_TRUE(UseScript("dialog 510\nclick 1\n"));
+    CLinesDlg dlg;
+    dlg.m_strShort = "X\r\nY";
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(Transcript(), "dialog\t510\topen\n"
+                            "field\t101\t\n"
+                            "field\t102\t\n" // the member, loaded over the template's text
+                            "field\t103\tx\\ny\n"
+                            "field\t104\t\n"
+                            "dialog\t510\tend\tOK\n");
+    EXPECT_EQ(dlg.m_strShort, "x\ny");
+    CWnd wnd;
+    wnd.LoadControls(kLinesResources.dialogs[0]);
+    EXPECT_EQ(wnd.GetDlgItemText(102), "first\nsecond\n") << "the template's text too";
+    wnd.SetDlgItemText(101, "a\r\nb");
+    EXPECT_EQ(wnd.GetDlgItemText(101), "a\r\nb") << "a single-line edit keeps what it is given";
+}
+
+TEST_F(CMultiLineEditTest, ReadOnlyMultiLineEditCannotBeSet)
+{
+    ASSERT_TRUE(UseScript("dialog 510\nset 104 x\\ny\n"));
+    CLinesDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_lines.back(), "error\tline 2: edit 104 of dialog 510 is read-only");
+}

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QAction>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,6 +61,15 @@ const CResourceTable kResources = {
             {.nId = 702, .pszCaption = "Reading....", .x = 34, .y = 22, .cx = 221, .cy = 13,
              .nStyle = DLG_NOCLOSE,
              .controls = {{CTRL_EDIT, 1015, "", 0, 0, 221, 13, STYLE_READONLY | STYLE_LOWERCASE}}},
+            {.nId = 704, .pszCaption = "Script", .cx = 160, .cy = 100,
+             .controls = {
+                 {CTRL_EDIT, 1100, "", 5, 5, 100, 12},
+                 {CTRL_EDIT, 1101, "a\r\nb", 5, 20, 100, 40,
+                  STYLE_MULTILINE | STYLE_WANTRETURN | STYLE_VSCROLL | STYLE_AUTOHSCROLL},
+                 {CTRL_EDIT, 1102, "", 5, 65, 100, 20, STYLE_MULTILINE | STYLE_LOWERCASE},
+                 {CTRL_BUTTON, IDOK, "OK", 110, 5, 40, 14, STYLE_DEFAULT},
+                 {CTRL_BUTTON, IDCANCEL, "Cancel", 110, 22, 40, 14},
+             }},
             {.nId = 701, .pszCaption = "", .cx = 200, .cy = 100, .nStyle = DLG_CHILD,
              .controls = {{CTRL_LISTBOX, 1000, "", 0, 0, 200, 100, STYLE_MULTISELECT | STYLE_FIXEDFONT}}},
         },
@@ -169,6 +179,75 @@ TEST_F(CQtTest, WidgetsShowTheModelAndTakeTheUsersInput)
     EXPECT_EQ(dlg.m_strFiles, "a.c");
     EXPECT_EQ(dlg.m_bLines, 0);
     EXPECT_EQ(dlg.m_nUnit, 0);
+}
+
+namespace {
+
+class CScriptBoxDlg : public CDialog {
+public:
+    CScriptBoxDlg() : CDialog(704) {}
+    std::string m_strLines = "a\r\nb", m_strLower;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, 1101, m_strLines);
+        DDX_Text(pDX, 1102, m_strLower);
+    }
+};
+
+void Type(QWidget* widget, int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, nKey, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, nKey, modifiers, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+// Enter makes a line in a STYLE_WANTRETURN box and presses the default button in the other; Tab
+// leaves the box, Ctrl+Tab types a tab; the text reaches the member with line feeds.
+TEST_F(CQtTest, MultiLineEditTakesLinesAndLeavesTabToTheDialog)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    CScriptBoxDlg dlg;
+    bool bSeen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        ASSERT_NE(top, nullptr);
+        auto* single = top->findChild<QLineEdit*>();
+        auto* lines = FindWidget<QPlainTextEdit>(top, 0);
+        auto* lower = FindWidget<QPlainTextEdit>(top, 1);
+        ASSERT_TRUE(single && lines && lower);
+        EXPECT_EQ(lines->toPlainText(), "a\nb");
+        EXPECT_EQ(lines->geometry().left(), single->geometry().left());
+        EXPECT_EQ(lines->width(), single->width()) << "laid out in dialog units as every control";
+        EXPECT_GT(lines->height(), 3 * single->height());
+        EXPECT_EQ(lines->lineWrapMode(), QPlainTextEdit::NoWrap);
+        EXPECT_EQ(lower->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_EQ(lines->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        EXPECT_EQ(lower->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        lines->moveCursor(QTextCursor::End);
+        Type(lines, Qt::Key_Return);
+        Type(lines, Qt::Key_C, Qt::NoModifier, "c");
+        Type(lines, Qt::Key_Tab, Qt::ControlModifier);
+        Type(lines, Qt::Key_D, Qt::NoModifier, "d");
+        Type(lines, Qt::Key_Tab, Qt::NoModifier, "\t");
+        EXPECT_EQ(lines->toPlainText(), "a\nb\nc\td") << "Tab moves on instead of typing";
+        EXPECT_TRUE(top->isVisible()) << "Enter in the script box ended nothing";
+        Type(lower, Qt::Key_X, Qt::ShiftModifier, "X");
+        Type(lower, Qt::Key_Return, Qt::ControlModifier);
+        Type(lower, Qt::Key_Y, Qt::NoModifier, "y");
+        EXPECT_EQ(lower->toPlainText(), "x\ny") << "lower-cased as typed; Ctrl+Enter makes the line";
+        bSeen = true;
+        Type(lower, Qt::Key_Return); // the default button
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(bSeen);
+    EXPECT_EQ(dlg.m_strLines, "a\nb\nc\td");
+    EXPECT_EQ(dlg.m_strLower, "x\ny");
 }
 
 TEST_F(CQtTest, EscapeCancelsThroughTheDialogsHandler)
