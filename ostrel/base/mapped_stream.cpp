@@ -2,7 +2,10 @@
 // move a position, which may pass the end as a file's may.
 #include "ostrel/base/mapped_stream.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -13,7 +16,8 @@
 
 struct CMappedStream::CView {
     const char* pBytes = nullptr;
-    std::size_t nSize = 0;
+    std::size_t nSize = 0;   // what can still be read; less than mapped once the file was cut
+    std::size_t nMapped = 0;
     std::size_t nPosition = 0;
     std::size_t nReleased = 0; // pages before this were given back
     std::size_t nPopulated = 0; // pages before this were mapped in one call
@@ -63,12 +67,54 @@ void ReleasePassed(CMappedStream::CView& view)
     view.nReleased = nUpTo;
 }
 
+// A file cut short by someone else while it is mapped makes reading its lost pages raise SIGBUS;
+// a copy out of the mapping then ends as a read at the end of the file would.
+thread_local sigjmp_buf* volatile g_pCopyGuard = nullptr;
+
+void OnBusError(int nSignal)
+{
+    if (g_pCopyGuard != nullptr)
+        siglongjmp(*g_pCopyGuard, 1);
+    std::signal(nSignal, SIG_DFL);
+    std::raise(nSignal);
+}
+
+void CatchBusErrors()
+{
+    static const bool bInstalled = [] {
+        struct sigaction action {};
+        action.sa_handler = OnBusError;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_NODEFER; // left by a jump, the handler must not leave SIGBUS blocked
+        return sigaction(SIGBUS, &action, nullptr) == 0;
+    }();
+    (void)bInstalled;
+}
+
+bool GuardedCopy(char* pTo, const char* pFrom, std::size_t nBytes)
+{
+    sigjmp_buf guard;
+    if (sigsetjmp(guard, 0) != 0) {
+        g_pCopyGuard = nullptr;
+        return false;
+    }
+    g_pCopyGuard = &guard;
+    std::atomic_signal_fence(std::memory_order_seq_cst); // the copy stays between the two stores
+    std::memcpy(pTo, pFrom, nBytes);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_pCopyGuard = nullptr;
+    return true;
+}
+
 ssize_t ReadView(void* pCookie, char* pBuffer, std::size_t nWanted)
 {
     auto& view = *static_cast<CMappedStream::CView*>(pCookie);
     std::size_t nLeft = view.nPosition < view.nSize ? view.nSize - view.nPosition : 0;
     std::size_t nTaken = nWanted < nLeft ? nWanted : nLeft;
-    std::memcpy(pBuffer, view.pBytes + view.nPosition, nTaken);
+    if (!GuardedCopy(pBuffer, view.pBytes + view.nPosition, nTaken)) {
+        view.nSize = view.nPosition; // the rest is gone
+        return 0;
+    }
     view.nPosition += nTaken;
     ReleasePassed(view);
     return static_cast<ssize_t>(nTaken);
@@ -112,9 +158,10 @@ CMappedStream::CMappedStream(const std::string& strPath)
     close(nFd);
     if (pMap == MAP_FAILED)
         return;
+    CatchBusErrors();
     m_pView = new CView;
     m_pView->pBytes = static_cast<const char*>(pMap);
-    m_pView->nSize = static_cast<std::size_t>(info.st_size);
+    m_pView->nSize = m_pView->nMapped = static_cast<std::size_t>(info.st_size);
     m_pView->status = info;
     cookie_io_functions_t functions {ReadView, nullptr, SeekView, CloseView};
     m_pFile = fopencookie(m_pView, "rb", functions);
@@ -138,7 +185,7 @@ CMappedStream::~CMappedStream()
             vecViews.erase(vecViews.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
-    munmap(const_cast<char*>(m_pView->pBytes), m_pView->nSize);
+    munmap(const_cast<char*>(m_pView->pBytes), m_pView->nMapped);
     delete m_pView;
 }
 

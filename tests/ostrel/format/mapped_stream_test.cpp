@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -94,6 +95,20 @@ TEST(MappedStream, EmptyAndMissingFilesAreNotMappedButStillOpen)
     ASSERT_TRUE(empty.IsOpen());
     EXPECT_EQ(std::fgetc(empty.Get()), EOF);
     EXPECT_FALSE(CArchiveInput(dir.Join("missing"), 512).IsOpen());
+}
+
+TEST(MappedStream, AFileCutShortMeanwhileEndsLikeItsEnd)
+{
+    CTempDir dir;
+    dir.WriteFile("a", Pattern(3 * 4096));
+    CMappedStream mapped(dir.Join("a"));
+    ASSERT_TRUE(mapped.IsOpen());
+    char aBlock[512];
+    ASSERT_EQ(std::fread(aBlock, 1, sizeof aBlock, mapped.Get()), sizeof aBlock);
+    ASSERT_EQ(truncate(dir.Join("a").c_str(), 0), 0);
+    ASSERT_TRUE(SeekForward(mapped.Get(), 4096));
+    EXPECT_EQ(std::fread(aBlock, 1, sizeof aBlock, mapped.Get()), 0u) << "the lost pages read as the end";
+    EXPECT_EQ(std::fread(aBlock, 1, sizeof aBlock, mapped.Get()), 0u);
 }
 
 TEST(MappedStream, StatusIsTheArchiveFiles)
