@@ -12,10 +12,9 @@
 
 namespace {
 
-// A number as printf's %Nd, %0Nd, %No or %0No writes it: the verbose line is made for every member,
-// and printf spends most of that time reading its format.
-void AppendNumber(std::string& strOut, std::uint64_t nMagnitude, bool bNegative, unsigned nBase, std::size_t nWidth,
-                  bool bZeros)
+// A number as printf's %Nd, %0Nd, %No or %0No writes it, put at pOut; returns the end. The verbose
+// line is made for every member, and printf spends most of that time reading its format.
+char* PutNumber(char* pOut, std::uint64_t nMagnitude, bool bNegative, unsigned nBase, std::size_t nWidth, bool bZeros)
 {
     char aDigits[24];
     std::size_t nDigits = 0;
@@ -25,20 +24,21 @@ void AppendNumber(std::string& strOut, std::uint64_t nMagnitude, bool bNegative,
     } while (nMagnitude != 0);
     std::size_t nLength = nDigits + (bNegative ? 1 : 0);
     std::size_t nPad = nWidth > nLength ? nWidth - nLength : 0;
-    if (!bZeros)
-        strOut.append(nPad, ' ');
+    for (; !bZeros && nPad > 0; nPad--)
+        *pOut++ = ' ';
     if (bNegative)
-        strOut += '-';
-    if (bZeros)
-        strOut.append(nPad, '0');
+        *pOut++ = '-';
+    for (; nPad > 0; nPad--)
+        *pOut++ = '0';
     while (nDigits > 0)
-        strOut += aDigits[--nDigits];
+        *pOut++ = aDigits[--nDigits];
+    return pOut;
 }
 
-void AppendInt(std::string& strOut, int nValue, std::size_t nWidth, bool bZeros = false)
+char* PutInt(char* pOut, int nValue, std::size_t nWidth, bool bZeros = false)
 {
     std::int64_t nWide = nValue;
-    AppendNumber(strOut, static_cast<std::uint64_t>(nWide < 0 ? -nWide : nWide), nWide < 0, 10, nWidth, bZeros);
+    return PutNumber(pOut, static_cast<std::uint64_t>(nWide < 0 ? -nWide : nWide), nWide < 0, 10, nWidth, bZeros);
 }
 
 } // namespace
@@ -52,24 +52,28 @@ std::string FormatListLine(std::string& strName, const CMemberStatus& status, bo
     std::tm when {};
     gmtime_r(&tWhen, &when);
     // "%06o %d %5d %5d %9llu  %02d/%02d/%04d  " and the name
+    char aFields[128];
+    char* p = PutNumber(aFields, status.nMode, false, 8, 6, true);
+    *p++ = ' ';
+    p = PutInt(p, static_cast<int>(status.nLinks), 0);
+    *p++ = ' ';
+    p = PutInt(p, static_cast<int>(status.nUid), 5);
+    *p++ = ' ';
+    p = PutInt(p, static_cast<int>(status.nGid), 5);
+    *p++ = ' ';
+    p = PutNumber(p, status.nSize, false, 10, 9, false);
+    *p++ = ' ';
+    *p++ = ' ';
+    p = PutInt(p, when.tm_mday, 2, true);
+    *p++ = '/';
+    p = PutInt(p, when.tm_mon + 1, 2, true);
+    *p++ = '/';
+    p = PutInt(p, when.tm_year + 1900, 4, true);
+    *p++ = ' ';
+    *p++ = ' ';
     std::string strLine;
-    strLine.reserve(64 + strName.size());
-    AppendNumber(strLine, status.nMode, false, 8, 6, true);
-    strLine += ' ';
-    AppendInt(strLine, static_cast<int>(status.nLinks), 0);
-    strLine += ' ';
-    AppendInt(strLine, static_cast<int>(status.nUid), 5);
-    strLine += ' ';
-    AppendInt(strLine, static_cast<int>(status.nGid), 5);
-    strLine += ' ';
-    AppendNumber(strLine, status.nSize, false, 10, 9, false);
-    strLine += "  ";
-    AppendInt(strLine, when.tm_mday, 2, true);
-    strLine += '/';
-    AppendInt(strLine, when.tm_mon + 1, 2, true);
-    strLine += '/';
-    AppendInt(strLine, when.tm_year + 1900, 4, true);
-    strLine += "  ";
+    strLine.reserve(static_cast<std::size_t>(p - aFields) + strName.size());
+    strLine.assign(aFields, p);
     strLine += strName;
     if (strLine.size() > LIST_LINE_MAX)
         strLine.resize(LIST_LINE_MAX);
