@@ -30,7 +30,7 @@ namespace {
 
 // Pages the walk has gone past are given back in steps this large, so that the resident set of a
 // long extraction stays small.
-constexpr std::size_t RELEASE_STEP = 1 << 20;
+constexpr std::size_t RELEASE_STEP = 256 << 10;
 
 std::vector<CMappedStream::CView*>& OpenViews()
 {
