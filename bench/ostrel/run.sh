@@ -46,9 +46,9 @@ core_create_cpio() { $RUN "$core" create cpio "$work/src" "$work/core.cpio"; }
 core_extract_tar() { $RUN "$core" extract "$work/ours.tar" "$work/out"; }
 core_extract_cpio() { $RUN "$core" extract "$work/ours.cpio" "$work/out"; }
 peer_create_tar() { $RUN tar --format=ustar -cf "$work/peer.tar" -C "$work/src" .; }
-peer_create_cpio() { cd "$work/src" && $RUN cpio -o -H odc -F "$work/peer.cpio" < "$work/list"; }
+peer_create_cpio() { $RUN cpio -o -H odc -D "$work/src" -F "$work/peer.cpio" < "$work/list"; }
 peer_extract_tar() { $RUN tar -xf "$work/ours.tar" -C "$work/out"; }
-peer_extract_cpio() { cd "$work/out" && $RUN cpio -i -d -F "$work/ours.cpio"; }
+peer_extract_cpio() { $RUN cpio -i -d -D "$work/out" -F "$work/ours.cpio"; }
 
 RUN=
 ours_create_tar; ours_create_cpio
