@@ -259,6 +259,28 @@ std::vector<std::string> EnvironmentEditor(const std::vector<std::string>& files
     return {};
 }
 
+// Every installed default application for a MIME type, in the order the desktop tries them.
+std::vector<std::string> DefaultApplicationEntries(const std::string& mimeType)
+{
+    std::vector<std::string> entries;
+    for (const std::string& file : AssociationFiles()) {
+        CIniGroups groups = ReadIniFile(file);
+        auto defaults = groups.find("Default Applications");
+        if (defaults == groups.end())
+            continue;
+        auto it = defaults->second.find(mimeType);
+        if (it == defaults->second.end())
+            continue;
+        for (const std::string& id : SplitList(it->second, ';')) {
+            std::string entry = FindApplicationEntry(id);
+            if (!entry.empty() && std::find(entries.begin(), entries.end(), entry) == entries.end() &&
+                IsUsableEntry(entry))
+                entries.push_back(entry);
+        }
+    }
+    return entries;
+}
+
 } // namespace
 
 StandInKind StandInOf(const std::string& program)
@@ -331,21 +353,8 @@ std::vector<std::string> ExpandExecLine(const std::string& exec, const std::vect
 
 std::string DefaultApplicationEntry(const std::string& mimeType)
 {
-    for (const std::string& file : AssociationFiles()) {
-        CIniGroups groups = ReadIniFile(file);
-        auto defaults = groups.find("Default Applications");
-        if (defaults == groups.end())
-            continue;
-        auto it = defaults->second.find(mimeType);
-        if (it == defaults->second.end())
-            continue;
-        for (const std::string& id : SplitList(it->second, ';')) {
-            std::string entry = FindApplicationEntry(id);
-            if (!entry.empty() && IsUsableEntry(entry))
-                return entry;
-        }
-    }
-    return {};
+    std::vector<std::string> entries = DefaultApplicationEntries(mimeType);
+    return entries.empty() ? std::string() : entries.front();
 }
 
 std::vector<std::string> DesktopEntryCommand(const std::string& entryPath, const std::vector<std::string>& files)
@@ -365,7 +374,13 @@ std::vector<std::string> DesktopEntryCommand(const std::string& entryPath, const
 
 std::vector<std::string> DesktopEditorCommand(const std::vector<std::string>& files, const std::string& ownFolder)
 {
-    std::vector<std::string> command = ForeignEntryCommand(DefaultApplicationEntry("text/plain"), files, ownFolder);
+    // Our viewer made the default keeps the editor that was the default before it behind it.
+    std::vector<std::string> command;
+    for (const std::string& entry : DefaultApplicationEntries("text/plain")) {
+        command = ForeignEntryCommand(entry, files, ownFolder);
+        if (!command.empty())
+            break;
+    }
     if (command.empty())
         command = ForeignEntryCommand(AnyTextEditorEntry(), files, ownFolder);
     if (command.empty())

@@ -14,9 +14,9 @@ enum StandInKind { STANDIN_NONE, STANDIN_EDITOR, STANDIN_TERMINAL };
 StandInKind StandInOf(const std::string& program);
 
 // The argument vector (program path first) that opens the files in the desktop's text editor:
-// the desktop's default application for text/plain (unless it is one of the programs in
-// ownFolder), else $VISUAL, $EDITOR or sensible-editor in the terminal emulator. Empty when
-// there is none.
+// the first of the desktop's default applications for text/plain that is not one of the
+// programs in ownFolder, else an installed text editor for text/plain, else $VISUAL, $EDITOR or
+// sensible-editor in the terminal emulator. Empty when there is none.
 std::vector<std::string> DesktopEditorCommand(const std::vector<std::string>& files,
                                               const std::string& ownFolder);
 

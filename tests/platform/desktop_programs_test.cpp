@@ -154,6 +154,35 @@ TEST_F(DesktopTest, EditorOrder)
     EXPECT_EQ(platform::DesktopEditorCommand({}, own), (Args{Bin("x-terminal-emulator"), "-e", Bin("vim")}));
 }
 
+// Setup puts our viewer first for text/plain and keeps the earlier default behind it, in the
+// same list or in a file read later: the editor is that earlier default, not any other editor.
+TEST_F(DesktopTest, EditorBehindOurViewerAsDefault)
+{
+    MakeProgram("our-viewer");
+    MakeProgram("myeditor");
+    MakeProgram("systemeditor");
+    MakeProgram("otheredit");
+    std::filesystem::create_directories(m_dir.Join("own"));
+    std::filesystem::copy_file(Bin("our-viewer"), m_dir.Join("own/corvane-run"));
+    MakeEntry("local", "corvane-textviewer.desktop", "Exec=" + m_dir.Join("own/corvane-run") + " 8 %f\n");
+    MakeEntry("local", "myeditor.desktop", "Exec=myeditor %F\n");
+    MakeEntry("share", "systemeditor.desktop", "Exec=systemeditor %F\n");
+    MakeEntry("share", "otheredit.desktop", "Exec=otheredit %f\nCategories=Utility;TextEditor;\n");
+    m_dir.WriteFile("share/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=otheredit.desktop;\n");
+    const Args file{"/d/a.txt"};
+    const std::string own = m_dir.Join("own");
+
+    m_dir.WriteFile("config/mimeapps.list",
+                    "[Default Applications]\ntext/plain=corvane-textviewer.desktop;myeditor.desktop\n");
+    EXPECT_EQ(platform::DesktopEditorCommand(file, own), (Args{Bin("myeditor"), "/d/a.txt"}));
+
+    m_dir.WriteFile("config/mimeapps.list", "[Default Applications]\ntext/plain=corvane-textviewer.desktop\n");
+    m_dir.WriteFile("etc/mimeapps.list", "[Default Applications]\ntext/plain=systemeditor.desktop\n");
+    EXPECT_EQ(platform::DesktopEditorCommand(file, own), (Args{Bin("systemeditor"), "/d/a.txt"}));
+    EXPECT_EQ(platform::DefaultApplicationEntry("text/plain"), m_dir.Join("local/applications/corvane-textviewer.desktop"))
+        << "the desktop's default itself stays ours";
+}
+
 TEST_F(DesktopTest, NoEditorAndNoTerminal)
 {
     MakeProgram("vim");
