@@ -74,5 +74,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# col for the Col filter (the other engines are essential packages), xdg-open for fmhost's opening.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bsdextrautils, xdg-utils")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 include(CPack)

@@ -211,6 +211,12 @@ TEST(CPackage, ListsTheTableUnderUsr)
     for (const std::string& path : listed)
         EXPECT_TRUE(expected.count(path) != 0 || IsDocument(path)) << "stray " << path;
 
+    // What the programs start and no essential package brings: col, and the desktop's opener.
+    test_support::CCommandResult recommends = RunCommand({"dpkg-deb", "--field", deb, "Recommends"});
+    ASSERT_EQ(recommends.m_nStatus, 0) << recommends.m_strOutput;
+    for (const char* package : {"bsdextrautils", "xdg-utils"})
+        EXPECT_NE(recommends.m_strOutput.find(package), std::string::npos) << recommends.m_strOutput;
+
     test_support::CCommandResult extract = RunCommand({"dpkg-deb", "-x", deb, dir.Path() + "/root"});
     ASSERT_EQ(extract.m_nStatus, 0) << extract.m_strOutput;
     std::string entry = test_support::ReadAll(dir.Path() + "/root/usr/share/applications/corvane-ostrel.desktop");
