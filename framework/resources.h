@@ -67,6 +67,8 @@ enum ControlStyle : unsigned {
     STYLE_WANTRETURN = 1u << 13, // multi-line edit: Enter makes a new line (else it presses the
                                  // default button and Ctrl+Enter makes one)
     STYLE_VSCROLL = 1u << 14,    // multi-line edit: a vertical scroll bar when the text is taller
+    STYLE_HEADER = 1u << 15,     // list box: a header of clickable columns, their titles the
+                                 // control's text with '\t' between
 };
 
 // One control of a dialog template. Positions and sizes are in dialog units.

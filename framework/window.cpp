@@ -442,6 +442,31 @@ int CListBox::SetSel(int nIndex, bool bSelect)
     return 0;
 }
 
+void CListBox::SetColumnWidths(const std::vector<int>& widths)
+{
+    CControl* control = Control();
+    if (control == nullptr || control->columnWidths == widths)
+        return;
+    control->columnWidths = widths;
+    Changed();
+}
+
+void CListBox::SetSortIndicator(int nColumn, bool bDescending)
+{
+    CControl* control = Control();
+    if (control == nullptr || (control->nSortColumn == nColumn && control->bSortDescending == bDescending))
+        return;
+    control->nSortColumn = nColumn;
+    control->bSortDescending = bDescending;
+    Changed();
+}
+
+int CListBox::GetClickedColumn() const
+{
+    const CControl* control = Control();
+    return control != nullptr ? control->nClickedColumn : -1;
+}
+
 int CListBox::GetSelCount() const
 {
     CControl* control = Control();

@@ -62,6 +62,7 @@ enum NotifyCode {
     NOTIFY_DBLCLK,    // list box entry double-clicked
     NOTIFY_SELCHANGE, // list box selection changed by the user
     NOTIFY_CHANGE,    // edit text changed by the user
+    NOTIFY_COLUMNCLICK, // list box header column clicked (CListBox::GetClickedColumn)
 };
 
 template <class T>
@@ -91,6 +92,10 @@ struct CControl {
     std::vector<std::string> entries;  // list box
     std::vector<bool> selected;        // list box, one flag per entry
     std::size_t nListBytes = 0;        // list box: text held, counted against its capacity
+    std::vector<int> columnWidths;     // list box with a header: in characters of its font
+    int nSortColumn = -1;              // list box with a header: the column with the sort mark
+    bool bSortDescending = false;
+    int nClickedColumn = -1;           // list box with a header: the column last clicked
     bool bEnabled = true;
     bool bVisible = true;
 };
@@ -200,6 +205,10 @@ public:
     int SetSel(int nIndex, bool bSelect = true); // nIndex -1: every entry
     int GetSelCount() const;
     std::vector<int> GetSelItems() const; // ascending
+    // With STYLE_HEADER.
+    void SetColumnWidths(const std::vector<int>& widths);
+    void SetSortIndicator(int nColumn, bool bDescending); // nColumn -1: no mark
+    int GetClickedColumn() const;
 
 private:
     CControl* Control() const;

@@ -139,8 +139,12 @@ void CFmHostView::Refill()
 {
     CFmHostDoc* pDoc = Doc();
     m_entries = ReadDetails(pDoc->m_strDirectory, pDoc->m_bShowHidden);
-    SortDetails(m_entries, pDoc->m_nSort);
+    SortDetails(m_entries, pDoc->m_order.m_nSort, pDoc->m_order.m_bReversed);
     std::size_t width = NameColumnWidth(m_entries);
+    m_listing.SetColumnWidths(DetailsColumnWidths(width));
+    // The mark points the way the column's values run: size and date run largest first unreversed.
+    bool bLargestFirst = pDoc->m_order.m_nSort == SORT_BY_SIZE || pDoc->m_order.m_nSort == SORT_BY_DATE;
+    m_listing.SetSortIndicator(ColumnOfSort(pDoc->m_order.m_nSort), bLargestFirst != pDoc->m_order.m_bReversed);
     m_listing.ResetContent();
     for (const CDetailsEntry& entry : m_entries)
         m_listing.InsertString(-1, DetailsLine(entry, width));
@@ -221,7 +225,7 @@ bool CFmHostView::OnCmdMsg(int nId, CCmdUI* pCmdUI)
         if (nId == ID_VIEW_REFRESH)
             RefreshIfChanged();
         if (nId >= ID_VIEW_BYNAME && nId <= ID_VIEW_BYDATE)
-            pCmdUI->SetCheck(Doc()->m_nSort == static_cast<DetailsSort>(nId - ID_VIEW_BYNAME));
+            pCmdUI->SetCheck(Doc()->m_order.m_nSort == static_cast<DetailsSort>(nId - ID_VIEW_BYNAME));
         if (nId == ID_VIEW_HIDDEN)
             pCmdUI->SetCheck(Doc()->m_bShowHidden);
     }
@@ -232,6 +236,10 @@ bool CFmHostView::OnNotify(int nId, NotifyCode nCode)
 {
     if (nId == IDC_LISTING && nCode == NOTIFY_DBLCLK) {
         OpenEntry(m_listing.GetCurSel());
+        return true;
+    }
+    if (nId == IDC_LISTING && nCode == NOTIFY_COLUMNCLICK) {
+        OnColumnClick();
         return true;
     }
     if (nId == IDC_GO && nCode == NOTIFY_CLICKED) {
@@ -305,9 +313,16 @@ void CFmHostView::OnUp()
 void CFmHostView::SortBy(DetailsSort nSort)
 {
     std::vector<std::string> kept = SelectedNames();
-    Doc()->m_nSort = nSort;
+    Doc()->m_order = NextOrder(Doc()->m_order, nSort);
     Refill();
     SelectNames(kept);
+}
+
+void CFmHostView::OnColumnClick()
+{
+    DetailsSort nSort;
+    if (SortOfColumn(m_listing.GetClickedColumn(), nSort))
+        SortBy(nSort);
 }
 
 void CFmHostView::OnShowHidden()

@@ -39,7 +39,7 @@ public:
 
     std::string m_strDirectory;
     std::string m_strSelectName; // selected once the listing is filled
-    DetailsSort m_nSort = SORT_BY_NAME;
+    CDetailsOrder m_order;
     bool m_bShowHidden = false;
 };
 
@@ -73,7 +73,9 @@ public:
 private:
     CFmHostDoc* Doc() const { return static_cast<CFmHostDoc*>(GetDocument()); }
     void Refill();
+    // The View menu's sorts and a click on a header column.
     void SortBy(DetailsSort nSort);
+    void OnColumnClick();
     // Refills when entries came or went since the last fill; run whenever the frame updates its
     // commands, so the listing follows the folder without a watcher of its own.
     void RefreshIfChanged();

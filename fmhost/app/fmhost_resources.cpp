@@ -7,7 +7,8 @@ const CResourceTable RESOURCES = {
     .dialogs =
         {
             {.nId = IDD_LISTING, .pszCaption = "", .x = 0, .y = 0, .cx = 300, .cy = 200, .nStyle = DLG_CHILD,
-             .controls = {{CTRL_LISTBOX, IDC_LISTING, "", 0, 16, 300, 184, STYLE_MULTISELECT | STYLE_FIXEDFONT},
+             .controls = {{CTRL_LISTBOX, IDC_LISTING, "Name\tSize\tDate\tAttributes", 0, 16, 300, 184,
+                           STYLE_MULTISELECT | STYLE_FIXEDFONT | STYLE_HEADER},
                           {CTRL_EDIT, IDC_PATH, "", 2, 2, 220, 12, STYLE_AUTOHSCROLL},
                           {CTRL_BUTTON, IDC_GO, "&Go", 226, 1, 34, 14},
                           {CTRL_BUTTON, IDC_UP, "&Up", 262, 1, 34, 14}}},

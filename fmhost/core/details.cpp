@@ -107,30 +107,73 @@ std::vector<CDetailsEntry> ReadDetails(const std::string& dir, bool bHidden)
     return entries;
 }
 
-void SortDetails(std::vector<CDetailsEntry>& entries, DetailsSort nSort)
+CDetailsOrder NextOrder(CDetailsOrder current, DetailsSort nSort)
 {
-    std::stable_sort(entries.begin(), entries.end(), [nSort](const CDetailsEntry& a, const CDetailsEntry& b) {
+    if (current.m_nSort == nSort)
+        return {nSort, !current.m_bReversed};
+    return {nSort, false};
+}
+
+int ColumnOfSort(DetailsSort nSort)
+{
+    switch (nSort) {
+    case SORT_BY_NAME: return DETAILS_NAME_COLUMN;
+    case SORT_BY_SIZE: return 1;
+    case SORT_BY_DATE: return 2;
+    default: return -1;
+    }
+}
+
+bool SortOfColumn(int nColumn, DetailsSort& nSort)
+{
+    for (DetailsSort candidate : {SORT_BY_NAME, SORT_BY_SIZE, SORT_BY_DATE}) {
+        if (ColumnOfSort(candidate) == nColumn) {
+            nSort = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<int> DetailsColumnWidths(std::size_t nameWidth)
+{
+    // DetailsLine: the name, then two spaces before each of size (12), date (16) and attributes (5).
+    return {static_cast<int>(nameWidth), 2 + 12, 2 + 16, 2 + 10};
+}
+
+namespace {
+
+bool InSortOrder(const CDetailsEntry& a, const CDetailsEntry& b, DetailsSort nSort)
+{
+    switch (nSort) {
+    case SORT_BY_TYPE:
+        if (Extension(a.m_strName) != Extension(b.m_strName))
+            return NameLess(Extension(a.m_strName), Extension(b.m_strName));
+        break;
+    case SORT_BY_SIZE:
+        if (a.m_nSize != b.m_nSize)
+            return a.m_nSize > b.m_nSize;
+        break;
+    case SORT_BY_DATE:
+        if (a.m_tModified != b.m_tModified)
+            return a.m_tModified > b.m_tModified;
+        break;
+    default:
+        break;
+    }
+    return NameLess(a.m_strName, b.m_strName);
+}
+
+} // namespace
+
+void SortDetails(std::vector<CDetailsEntry>& entries, DetailsSort nSort, bool bReversed)
+{
+    std::stable_sort(entries.begin(), entries.end(), [nSort, bReversed](const CDetailsEntry& a, const CDetailsEntry& b) {
         if ((a.m_strName == "..") != (b.m_strName == ".."))
             return a.m_strName == "..";
         if (a.m_bDirectory != b.m_bDirectory)
             return a.m_bDirectory;
-        switch (nSort) {
-        case SORT_BY_TYPE:
-            if (Extension(a.m_strName) != Extension(b.m_strName))
-                return NameLess(Extension(a.m_strName), Extension(b.m_strName));
-            break;
-        case SORT_BY_SIZE:
-            if (a.m_nSize != b.m_nSize)
-                return a.m_nSize > b.m_nSize;
-            break;
-        case SORT_BY_DATE:
-            if (a.m_tModified != b.m_tModified)
-                return a.m_tModified > b.m_tModified;
-            break;
-        default:
-            break;
-        }
-        return NameLess(a.m_strName, b.m_strName);
+        return bReversed ? InSortOrder(b, a, nSort) : InSortOrder(a, b, nSort);
     });
 }
 

@@ -10,6 +10,25 @@
 
 enum DetailsSort { SORT_BY_NAME, SORT_BY_TYPE, SORT_BY_SIZE, SORT_BY_DATE };
 
+// The listing's order: a column and whether it runs against that column's own direction.
+struct CDetailsOrder {
+    DetailsSort m_nSort = SORT_BY_NAME;
+    bool m_bReversed = false;
+    bool operator==(const CDetailsOrder&) const = default;
+};
+// Sorting by the column already sorted by reverses it; another column starts in its own direction.
+// The View menu and the header both go through this.
+CDetailsOrder NextOrder(CDetailsOrder current, DetailsSort nSort);
+
+// The header's columns: name, size, date and time, attributes. The header column of a sort (-1 for
+// type, which has none) and the sort of a header column (false for attributes).
+inline constexpr int DETAILS_NAME_COLUMN = 0;
+inline constexpr int DETAILS_ATTRIBUTES_COLUMN = 3;
+int ColumnOfSort(DetailsSort nSort);
+bool SortOfColumn(int nColumn, DetailsSort& nSort);
+// Each column's width in characters, matching DetailsLine's layout.
+std::vector<int> DetailsColumnWidths(std::size_t nameWidth);
+
 struct CDetailsEntry {
     std::string m_strName;   // ".." for the parent
     bool m_bDirectory = false;
@@ -24,7 +43,9 @@ std::vector<CDetailsEntry> ReadDetails(const std::string& dir, bool bHidden);
 
 // ".." first, folders before files, then by the column: name and type (the extension) in list
 // order, size and date largest and newest first; ties by name.
-void SortDetails(std::vector<CDetailsEntry>& entries, DetailsSort nSort);
+// Reversed turns the order within the folders and within the files around; ".." and the folders
+// stay first.
+void SortDetails(std::vector<CDetailsEntry>& entries, DetailsSort nSort, bool bReversed = false);
 
 // One line: the name (a folder's with a '/' after it) padded to nameWidth characters, the size
 // right-aligned (blank for folders), "YYYY-MM-DD hh:mm" in local time, the attributes.

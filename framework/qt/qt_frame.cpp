@@ -98,6 +98,7 @@ protected:
         if (peer == nullptr || index < 0 || index >= static_cast<int>(peer->m_widgets.size()) ||
             peer->m_widgets[index] == nullptr)
             return;
+        StretchEditRows(*peer, index);
         // Controls placed above it (a path field, buttons) keep their row.
         int top = 0;
         for (int i = 0; i < static_cast<int>(peer->m_widgets.size()); ++i) {
@@ -110,6 +111,30 @@ protected:
     }
 
 private:
+    // A single-line edit above the fill control widens with the window, and the controls right of
+    // it on its row (Go, Up) move along, keeping their distance from the right edge.
+    void StretchEditRows(CQtWindowPeer& peer, int nFill)
+    {
+        const std::vector<CControl>& controls = m_view.Controls();
+        const CControlTemplate& fill = controls[static_cast<std::size_t>(nFill)].tmpl;
+        int delta = width() - DialogUnitsToPixels(peer.m_baseUnits, fill.x, fill.y, fill.cx, fill.cy).right() - 1;
+        for (int i = 0; i < static_cast<int>(controls.size()) && i < static_cast<int>(peer.m_widgets.size()); ++i) {
+            const CControlTemplate& edit = controls[static_cast<std::size_t>(i)].tmpl;
+            if (i == nFill || edit.nKind != CTRL_EDIT || (edit.nStyle & STYLE_MULTILINE) != 0 || peer.m_widgets[i] == nullptr)
+                continue;
+            QRect base = DialogUnitsToPixels(peer.m_baseUnits, edit.x, edit.y, edit.cx, edit.cy);
+            int stretch = std::max(delta, std::min(0, 80 - base.width()));
+            peer.m_widgets[i]->setGeometry(base.adjusted(0, 0, stretch, 0));
+            for (int j = 0; j < static_cast<int>(controls.size()) && j < static_cast<int>(peer.m_widgets.size()); ++j) {
+                const CControlTemplate& other = controls[static_cast<std::size_t>(j)].tmpl;
+                QRect rect = DialogUnitsToPixels(peer.m_baseUnits, other.x, other.y, other.cx, other.cy);
+                bool bSameRow = rect.top() <= base.bottom() && rect.bottom() >= base.top();
+                if (j != nFill && j != i && peer.m_widgets[j] != nullptr && bSameRow && rect.left() > base.right())
+                    peer.m_widgets[j]->setGeometry(rect.translated(stretch, 0));
+            }
+        }
+    }
+
     CFormView& m_view;
 };
 

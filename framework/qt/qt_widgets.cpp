@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
@@ -16,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTimer>
 
@@ -143,10 +146,69 @@ QWidget* BuildMultiLineEdit(CWnd& wnd, int nIndex, QWidget* parent)
     return edit;
 }
 
+// A list box with a row of column titles above its entries, laid out as a table view lays out its
+// header: in the frame's margin, following the list's horizontal scrolling.
+class CHeaderedList : public QListWidget {
+public:
+    CHeaderedList(const QStringList& titles, QWidget* parent)
+        : QListWidget(parent), m_model(0, static_cast<int>(titles.size()), this), m_header(Qt::Horizontal, this)
+    {
+        m_model.setHorizontalHeaderLabels(titles);
+        m_header.setModel(&m_model);
+        m_header.setSectionsClickable(true);
+        m_header.setSortIndicatorShown(true);
+        m_header.setSortIndicator(-1, Qt::AscendingOrder);
+        m_header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_header.setStretchLastSection(true);
+        m_header.setSectionResizeMode(QHeaderView::Fixed);
+        setViewportMargins(0, m_header.sizeHint().height(), 0, 0);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, &m_header, &QHeaderView::setOffset);
+    }
+    QHeaderView& Header() { return m_header; }
+    void SetColumnWidths(const std::vector<int>& widths)
+    {
+        QFontMetrics metrics(font());
+        int charWidth = metrics.horizontalAdvance(QChar('0'));
+        // An entry's text starts a little right of the list's edge.
+        int lead = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+        for (int i = 0; i < static_cast<int>(widths.size()) && i < m_header.count(); ++i)
+            m_header.resizeSection(i, widths[static_cast<std::size_t>(i)] * charWidth + (i == 0 ? lead : 0));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QListWidget::resizeEvent(event);
+        QRect area = contentsRect();
+        m_header.setGeometry(area.left(), area.top(), viewport()->width(), m_header.sizeHint().height());
+    }
+
+private:
+    QStandardItemModel m_model;
+    QHeaderView m_header;
+};
+
+QListWidget* NewList(CWnd& wnd, int nIndex, QWidget* parent)
+{
+    const CControlTemplate& tmpl = wnd.Controls()[nIndex].tmpl;
+    if ((tmpl.nStyle & STYLE_HEADER) == 0)
+        return new QListWidget(parent);
+    auto* list = new CHeaderedList(FromUtf8(tmpl.pszText != nullptr ? tmpl.pszText : "").split(QChar('\t')), parent);
+    QObject::connect(&list->Header(), &QHeaderView::sectionClicked, list, [&wnd, nIndex, list](int nColumn) {
+        wnd.Controls()[nIndex].nClickedColumn = nColumn;
+        Notify(wnd, nIndex, NOTIFY_COLUMNCLICK);
+        // The header moved its mark on its own; the program's order decides where it is.
+        const CControl& control = wnd.Controls()[nIndex];
+        list->Header().setSortIndicator(control.nSortColumn,
+                                        control.bSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+    return list;
+}
+
 QWidget* BuildList(CWnd& wnd, int nIndex, QWidget* parent)
 {
     const CControlTemplate& tmpl = wnd.Controls()[nIndex].tmpl;
-    auto* list = new QListWidget(parent);
+    QListWidget* list = NewList(wnd, nIndex, parent);
     list->setSelectionMode(tmpl.nStyle & STYLE_MULTISELECT ? QAbstractItemView::ExtendedSelection
                                                           : QAbstractItemView::SingleSelection);
     if (tmpl.nStyle & STYLE_MULTICOLUMN) {
@@ -245,6 +307,11 @@ QWidget* BuildControl(CWnd& wnd, int nIndex, QWidget* parent)
 
 void SyncList(const CControl& control, QListWidget* list)
 {
+    if (auto* headered = dynamic_cast<CHeaderedList*>(list)) {
+        headered->SetColumnWidths(control.columnWidths);
+        headered->Header().setSortIndicator(control.nSortColumn,
+                                            control.bSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
     list->clear();
     QStringList items;
     items.reserve(static_cast<int>(control.entries.size()));

@@ -55,6 +55,45 @@ TEST(FmHostDetails, SortsByEachColumnWithFoldersFirst)
     }
 }
 
+TEST(FmHostDetails, ReversedTurnsEachGroupAroundAndKeepsFoldersFirst)
+{
+    const std::vector<CDetailsEntry> entries = {
+        Entry("b.txt", false, 10, 300), Entry("sub", true, 0, 100), Entry("..", true, 0, 900),
+        Entry("A.c", false, 500, 100),  Entry("Docs", true, 0, 50),
+    };
+    struct CCase {
+        DetailsSort m_nSort;
+        std::vector<std::string> m_expected;
+    } cases[] = {
+        {SORT_BY_NAME, {"..", "sub", "Docs", "b.txt", "A.c"}},
+        {SORT_BY_SIZE, {"..", "sub", "Docs", "b.txt", "A.c"}},
+        {SORT_BY_DATE, {"..", "Docs", "sub", "A.c", "b.txt"}},
+    };
+    for (const CCase& c : cases) {
+        std::vector<CDetailsEntry> sorted = entries;
+        SortDetails(sorted, c.m_nSort, true);
+        EXPECT_EQ(Names(sorted), c.m_expected) << "sort " << c.m_nSort;
+    }
+}
+
+TEST(FmHostDetails, SortingByTheSameColumnAgainReversesIt)
+{
+    CDetailsOrder order;
+    EXPECT_EQ(NextOrder(order, SORT_BY_NAME), (CDetailsOrder{SORT_BY_NAME, true}));
+    EXPECT_EQ(NextOrder(order, SORT_BY_SIZE), (CDetailsOrder{SORT_BY_SIZE, false}));
+    EXPECT_EQ(NextOrder({SORT_BY_SIZE, true}, SORT_BY_DATE), (CDetailsOrder{SORT_BY_DATE, false}));
+    EXPECT_EQ(NextOrder({SORT_BY_DATE, true}, SORT_BY_DATE), (CDetailsOrder{SORT_BY_DATE, false}));
+    for (int nColumn = -1; nColumn <= DETAILS_ATTRIBUTES_COLUMN + 1; ++nColumn) {
+        DetailsSort nSort = SORT_BY_TYPE;
+        bool bSorts = SortOfColumn(nColumn, nSort);
+        EXPECT_EQ(bSorts, nColumn >= DETAILS_NAME_COLUMN && nColumn < DETAILS_ATTRIBUTES_COLUMN) << nColumn;
+        if (bSorts) {
+            EXPECT_EQ(ColumnOfSort(nSort), nColumn);
+        }
+    }
+    EXPECT_EQ(ColumnOfSort(SORT_BY_TYPE), -1);
+}
+
 TEST(FmHostDetails, LinesHaveFixedColumns)
 {
     setenv("TZ", "UTC", 1);

@@ -1,6 +1,7 @@
 // fmhost's listing window driven as a user would: double-clicking a file opens it through the
 // registration database's command for its extension, or the desktop's opener when none is
-// registered; a folder is entered; a file made meanwhile shows up without a refresh asked for.
+// registered; a folder is entered; a file made meanwhile shows up without a refresh asked for;
+// clicking a header column sorts by it and clicking again reverses, in step with the View menu.
 #include "fmhost/app/fmhost_app.h"
 #include "fmhost/app/fmhost_resources.h"
 #include "framework/qt/qt_backend.h"
@@ -9,6 +10,12 @@
 #include "tests/platform/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMouseEvent>
 
 namespace {
 
@@ -78,6 +85,89 @@ TEST_F(FmHostView, AFileMadeMeanwhileShowsUpWhenTheWindowUpdates)
     m_dir.WriteFile("docs/new.txt", "x");
     m_app.m_pMainWnd->GetCommandState(ID_VIEW_REFRESH); // what the frame does while idle
     EXPECT_GE(IndexOf("new.txt"), 0);
+}
+
+void ClickSection(QHeaderView& header, int nSection)
+{
+    QPointF at(header.sectionViewportPosition(nSection) + header.sectionSize(nSection) / 2, header.height() / 2);
+    QPointF global = header.viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header.viewport(), &press);
+    QApplication::sendEvent(header.viewport(), &release);
+    QApplication::processEvents();
+}
+
+TEST(FmHostHeader, ClickingAColumnSortsByItAndAgainReversesInStepWithTheViewMenu)
+{
+    CTempDir dir;
+    dir.WriteFile("docs/big.txt", std::string(300, 'x'));
+    dir.WriteFile("docs/small.txt", "x");
+    dir.WriteFile("docs/mid.txt", std::string(20, 'x'));
+    dir.WriteFile("docs/sub/inner.txt", "x");
+    dir.WriteFile("win/winfile.ini", "");
+    CScopedEnv windir("CORVANE_WINDIR", dir.Join("win"));
+    EnsureQtApplication();
+    CQtBackend backend;
+    SetBackend(&backend);
+    {
+        CFmHostApp app;
+        app.m_strCmdLine = dir.Join("docs");
+        ASSERT_TRUE(app.InitInstance());
+        auto* pView = dynamic_cast<CFmHostView*>(app.m_pMainWnd->GetActiveView());
+        ASSERT_NE(pView, nullptr);
+        QMainWindow* window = FrameWindowOf(*app.m_pMainWnd);
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
+        auto* header = window->findChild<QHeaderView*>();
+        auto* list = window->findChild<QListWidget*>();
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(list, nullptr);
+        auto names = [&] {
+            std::vector<std::string> shown;
+            for (const CDetailsEntry& entry : pView->Entries())
+                shown.push_back(entry.m_strName);
+            return shown;
+        };
+        auto firstFile = [&] { return list->item(2)->text().toStdString().substr(0, 8); };
+        EXPECT_EQ(header->sortIndicatorSection(), 0);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+        struct CStep {
+            int m_nSection;
+            std::vector<std::string> m_expected;
+            Qt::SortOrder m_mark;
+            int m_nCheckedSort;
+        } steps[] = {
+            {1, {"..", "sub", "big.txt", "mid.txt", "small.txt"}, Qt::DescendingOrder, ID_VIEW_BYSIZE},
+            {1, {"..", "sub", "small.txt", "mid.txt", "big.txt"}, Qt::AscendingOrder, ID_VIEW_BYSIZE},
+            {0, {"..", "sub", "big.txt", "mid.txt", "small.txt"}, Qt::AscendingOrder, ID_VIEW_BYNAME},
+            {0, {"..", "sub", "small.txt", "mid.txt", "big.txt"}, Qt::DescendingOrder, ID_VIEW_BYNAME},
+            {3, {"..", "sub", "small.txt", "mid.txt", "big.txt"}, Qt::DescendingOrder, ID_VIEW_BYNAME},
+        };
+        for (const CStep& step : steps) {
+            ClickSection(*header, step.m_nSection);
+            EXPECT_EQ(names(), step.m_expected) << "section " << step.m_nSection;
+            EXPECT_EQ(firstFile(), step.m_expected[2].substr(0, 8).append(8 - std::min<std::size_t>(8, step.m_expected[2].size()), ' '));
+            EXPECT_EQ(header->sortIndicatorSection(), step.m_nSection == 3 ? 0 : step.m_nSection) << "attributes do not sort";
+            EXPECT_EQ(header->sortIndicatorOrder(), step.m_mark) << "section " << step.m_nSection;
+            EXPECT_TRUE(app.m_pMainWnd->GetCommandState(step.m_nCheckedSort).m_bChecked);
+        }
+        // The View menu moves the same order: a new column in its own direction, the same one reversed.
+        EXPECT_TRUE(app.m_pMainWnd->SendCommand(ID_VIEW_BYDATE));
+        QApplication::processEvents();
+        EXPECT_EQ(header->sortIndicatorSection(), 2);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        EXPECT_TRUE(app.m_pMainWnd->SendCommand(ID_VIEW_BYTYPE));
+        QApplication::processEvents();
+        EXPECT_EQ(header->sortIndicatorSection(), -1) << "type has no column";
+        ClickSection(*header, 1);
+        EXPECT_EQ(names(), (std::vector<std::string>{"..", "sub", "big.txt", "mid.txt", "small.txt"}));
+        EXPECT_TRUE(app.m_pMainWnd->GetCommandState(ID_VIEW_BYSIZE).m_bChecked);
+        app.ExitInstance();
+        app.ReleaseDocuments();
+    }
+    SetBackend(nullptr);
 }
 
 } // namespace
