@@ -15,9 +15,11 @@ std::string RememberedSecondFile()
     return platform::GetProfileString(DIFF_PROFILE_SECTION, DIFF_PROFILE_KEY, "", PROFILE_CAPACITY, DIFF_PROFILE_FILE);
 }
 
+// Kept whole, so the next run, started in another file's directory, still names this file.
 void RememberSecondFile(const std::string& path)
 {
-    platform::WriteProfileString(DIFF_PROFILE_SECTION, DIFF_PROFILE_KEY, path, DIFF_PROFILE_FILE);
+    std::string whole = path.empty() || path[0] == '/' ? path : std::filesystem::current_path().string() + "/" + path;
+    platform::WriteProfileString(DIFF_PROFILE_SECTION, DIFF_PROFILE_KEY, whole, DIFF_PROFILE_FILE);
 }
 
 } // namespace

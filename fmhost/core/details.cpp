@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/dos_files.h"
 #include "platform/program_start.h"
@@ -211,6 +212,29 @@ std::string FolderSignature(const std::string& dir)
            std::to_string(st.st_ctim.tv_nsec) + ":" + std::to_string(st.st_nlink);
 }
 
+namespace {
+
+// The desktop names the type of plain text where the old registry named its text-file class, which
+// setup's text-file commands are written to: a text file opens through that class too.
+constexpr const char* TEXT_TYPE = "text/plain";
+constexpr const char* TEXT_CLASS = "txtfile";
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool ClassOpenCommand(const std::string& fileClass, std::string& command)
+{
+    platform::CRegKey classKey;
+    return classKey.Open(fileClass + "\\shell\\open") && classKey.QueryValue("command", command, COMMAND_CAPACITY) &&
+           !command.empty();
+}
+
+} // namespace
+
 bool RegisteredOpenCommand(const std::string& path, std::string& commandLine)
 {
     std::size_t sep = path.find_last_of('/');
@@ -222,9 +246,8 @@ bool RegisteredOpenCommand(const std::string& path, std::string& commandLine)
     std::string fileClass, command;
     if (!key.Open("." + extension) || !key.QueryValue("", fileClass, COMMAND_CAPACITY) || fileClass.empty())
         return false;
-    platform::CRegKey classKey;
-    if (!classKey.Open(fileClass + "\\shell\\open") || !classKey.QueryValue("command", command, COMMAND_CAPACITY) ||
-        command.empty())
+    if (!ClassOpenCommand(fileClass, command) &&
+        !(EqualNoCase(fileClass, TEXT_TYPE) && ClassOpenCommand(TEXT_CLASS, command)))
         return false;
     std::string argument = CommandArgument(path);
     std::size_t at = command.find(FILE_PLACEHOLDER);

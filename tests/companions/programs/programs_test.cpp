@@ -100,9 +100,9 @@ TEST_F(CompanionPrograms, DiffSaysIdenticalAndRemembersTheSecondFile)
     ASSERT_EQ(Run("diff", {"-c", "@/a.txt"}, "dialog 200\nset 1002 copy.txt\nclick 1\n"), 0);
     EXPECT_TRUE(HasEvent("message\tDiff\t" + Work() + "/a.txt and copy.txt are identical.\tOK")) << m_run->Transcript();
     EXPECT_EQ(m_run->Transcript().find("title\t"), std::string::npos);
-    // the next run offers the last second file (same Windows directory: run again in this one)
-    ASSERT_EQ(m_run->Run({"-u", Work() + "/b.txt"}, "dialog 200\nclick 2\n"), 0);
-    EXPECT_TRUE(HasEvent("field\t1002\tcopy.txt")) << m_run->Transcript();
+    // the next run offers the last second file, whole, so it names the same file from elsewhere
+    ASSERT_EQ(m_run->RunIn(m_run->Root(), {"-u", Work() + "/b.txt"}, "dialog 200\nclick 2\n"), 0);
+    EXPECT_TRUE(HasEvent("field\t1002\t" + Work() + "/copy.txt")) << m_run->Transcript();
 }
 
 // Names that a shell would split or run, or an option parser take, are the files compared.

@@ -196,4 +196,16 @@ TEST_F(FmHostOpen, RegisteredExtensionStartsItsOpenCommandAndOthersTheDesktopOpe
     EXPECT_EQ(platform::SplitCommandArguments(rest), (std::vector<std::string>{"-r", spaced}));
 }
 
+// Setup's "Set MORE" writes the text-file class; the desktop names a text file's type instead, and
+// a double-click on it must still reach that class's command.
+TEST_F(FmHostOpen, TextFileOpensThroughTheTextFileClass)
+{
+    m_dir.WriteFile("win/registry.txt", ".txt = text/plain\n.md = text/markdown\n"
+                                        "txtfile\\shell\\open\\command = /opt/c/more.exe %1\n");
+    EXPECT_GE(OpenFileAsFileManager(m_dir.Join("notes.TXT")), 32);
+    EXPECT_GE(OpenFileAsFileManager(m_dir.Join("read.md")), 32);
+    EXPECT_EQ(m_starts, (std::vector<std::string>{"/opt/c/more.exe " + m_dir.Join("notes.TXT"),
+                                                  "xdg-open " + m_dir.Join("read.md")}));
+}
+
 } // namespace
