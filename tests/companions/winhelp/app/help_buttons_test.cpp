@@ -66,8 +66,9 @@ void ExpectRealPage(const std::string& file, const std::string& context)
     EXPECT_EQ(html.find("No help has been written"), std::string::npos) << file;
     winhelp::CHelpPageInfo info = winhelp::ReadPageInfo(file, html);
     EXPECT_TRUE(info.anchors.count("contents")) << file;
-    if (context != "contents")
+    if (context != "contents") {
         EXPECT_TRUE(info.anchors.count(context)) << file << " has no anchor " << context;
+    }
 }
 
 struct CHelpButton {
