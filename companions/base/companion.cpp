@@ -7,6 +7,7 @@
 #include "platform/temp_file.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +85,19 @@ bool ExpandFiles(const std::string& text, std::vector<std::string>& files)
         return false;
     files.assign(InputFiles.begin(), InputFiles.begin() + InputFileCount);
     return true;
+}
+
+bool AskForFiles(CDialog& dlg, const std::string& selected, std::string& filesField, std::string& directoryField,
+                 std::vector<std::string>& files)
+{
+    filesField = selected.empty() ? "*.*" : BareName(selected);
+    directoryField = std::filesystem::current_path().string();
+    while (true) {
+        if (dlg.DoModal() != IDOK)
+            return false;
+        if (ExpandFiles(filesField, files))
+            return true;
+    }
 }
 
 bool CEngineOutput::IsEmpty() const

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CDialog;
 class CWinApp;
 
 namespace companion {
@@ -32,6 +33,12 @@ void EnterDirectoryOf(const std::string& file);
 // The files field: the name of one existing file as typed (blanks and all), else the input file
 // list of its blank-separated patterns. False after the list's own message when nothing matched.
 bool ExpandFiles(const std::string& text, std::vector<std::string>& files);
+
+// Runs a dialog whose files field starts as the selected file's bare name (or "*.*") and whose
+// directory field shows the current directory, again until the files field names files.
+// False on Cancel.
+bool AskForFiles(CDialog& dlg, const std::string& selected, std::string& filesField, std::string& directoryField,
+                 std::vector<std::string>& files);
 
 struct CEngineOutput {
     std::string path; // the temporary file holding standard output

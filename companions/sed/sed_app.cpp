@@ -3,7 +3,6 @@
 #include "common/report.h"
 #include "companions/base/companion.h"
 
-#include <filesystem>
 
 namespace {
 
@@ -101,15 +100,9 @@ bool CSedApp::InitInstance()
     companion::EnterDirectoryOf(line.file);
 
     CSedDlg dlg;
-    dlg.m_strFiles = line.file.empty() ? "*.*" : companion::BareName(line.file);
-    dlg.m_strDirectory = std::filesystem::current_path().string();
     std::vector<std::string> files;
-    while (true) {
-        if (dlg.DoModal() != IDOK)
-            return true;
-        if (companion::ExpandFiles(dlg.m_strFiles, files))
-            break;
-    }
+    if (!companion::AskForFiles(dlg, line.file, dlg.m_strFiles, dlg.m_strDirectory, files))
+        return true;
 
     companion::CEngineOutput output;
     {
