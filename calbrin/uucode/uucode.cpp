@@ -83,7 +83,7 @@ __attribute__((target("ssse3"))) inline __m128i EncodeTwelve(__m128i in)
     return _mm_add_epi8(_mm_or_si128(ac, bd), _mm_set1_epi8(' '));
 }
 
-__attribute__((target("ssse3"))) void EncodeFullLineWide(const unsigned char* pData, char* pOut)
+__attribute__((target("ssse3"), always_inline)) inline void EncodeFullLineBody(const unsigned char* pData, char* pOut)
 {
     const auto* pIn = reinterpret_cast<const __m128i_u*>(pData);
     auto* pChars = reinterpret_cast<__m128i_u*>(pOut);
@@ -95,6 +95,23 @@ __attribute__((target("ssse3"))) void EncodeFullLineWide(const unsigned char* pD
     __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(pData + 29));
     tail = _mm_srli_si128(tail, 4);
     _mm_storeu_si128(reinterpret_cast<__m128i_u*>(pOut + 44), EncodeTwelve(tail));
+}
+
+__attribute__((target("ssse3"))) void EncodeFullLineWide(const unsigned char* pData, char* pOut)
+{
+    EncodeFullLineBody(pData, pOut);
+}
+
+// Whole lines with their line ends, in one loop the shuffles stay inlined in.
+__attribute__((target("ssse3"))) char* EncodeFullLinesWide(const unsigned char* pData, std::size_t nLines, char* pOut)
+{
+    for (std::size_t i = 0; i < nLines; ++i, pData += LINE_BYTES, pOut += LINE_CHARS + 2) {
+        *pOut = EncodeSix(LINE_BYTES);
+        EncodeFullLineBody(pData, pOut + 1);
+        pOut[LINE_CHARS] = '\r';
+        pOut[LINE_CHARS + 1] = '\n';
+    }
+    return pOut;
 }
 
 __attribute__((target("ssse3"))) inline __m128i DecodeSixteen(__m128i chars)
@@ -366,7 +383,15 @@ bool WriteEncoded(calbrin::CInputFile& input, const std::string& recordedName, c
             return false;
         const unsigned char* pData = reinterpret_cast<const unsigned char*>(buffer.data());
         char* pOut = lines.data();
-        for (std::size_t nAt = 0; nAt < nFilled; nAt += LINE_BYTES) {
+        std::size_t nAt = 0;
+#if defined(__x86_64__)
+        if (HaveShuffles()) {
+            std::size_t nFull = nFilled / LINE_BYTES;
+            pOut = EncodeFullLinesWide(pData, nFull, pOut);
+            nAt = nFull * LINE_BYTES;
+        }
+#endif
+        for (; nAt < nFilled; nAt += LINE_BYTES) {
             pOut = EncodeLineInto(pData + nAt, std::min(LINE_BYTES, nFilled - nAt), pOut);
             *pOut++ = '\r';
             *pOut++ = '\n';
