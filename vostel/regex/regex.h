@@ -88,6 +88,13 @@ struct CRegexFilter {
     unsigned char aLow[4] = {};
     unsigned char aSpan[4] = {}; // high minus low
     bool bFirst = false;         // the part is where a match begins: none begins before it
+    // a pair: a byte of aByte right after a byte of aBefore (the elements before it that a match
+    // takes the previous byte from); found where the aByte byte stands
+    bool bPair = false;
+    bool aBefore[256] = {};
+    int nBeforeRanges = 0;
+    unsigned char aBeforeLow[4] = {};
+    unsigned char aBeforeSpan[4] = {};
     std::vector<CRegexFilter> vAlso; // other parts every match holds
 };
 

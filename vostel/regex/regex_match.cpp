@@ -788,25 +788,82 @@ int RegexMatchAt(const char* pszPosition, const unsigned char* pCode)
 
 namespace {
 
-void SetRanges(CRegexFilter& filter)
+int SetRanges(const bool* aByte, unsigned char* aLow, unsigned char* aSpan)
 {
-    filter.nRanges = 0;
+    int nRanges = 0;
     for (int c = 0; c < 256;) {
-        if (!filter.aByte[c]) {
+        if (!aByte[c]) {
             ++c;
             continue;
         }
         int nHigh = c;
-        while (nHigh + 1 < 256 && filter.aByte[nHigh + 1])
+        while (nHigh + 1 < 256 && aByte[nHigh + 1])
             ++nHigh;
-        if (filter.nRanges == 4) {
-            filter.nRanges = 0; // too many for the quick test
-            return;
-        }
-        filter.aLow[filter.nRanges] = static_cast<unsigned char>(c);
-        filter.aSpan[filter.nRanges] = static_cast<unsigned char>(nHigh - c);
-        ++filter.nRanges;
+        if (nRanges == 4)
+            return 0; // too many for the quick test
+        aLow[nRanges] = static_cast<unsigned char>(c);
+        aSpan[nRanges] = static_cast<unsigned char>(nHigh - c);
+        ++nRanges;
         c = nHigh + 1;
+    }
+    return nRanges;
+}
+
+void SetRanges(CRegexFilter& filter)
+{
+    filter.nRanges = SetRanges(filter.aByte, filter.aLow, filter.aSpan);
+    if (filter.bPair)
+        filter.nBeforeRanges = SetRanges(filter.aBefore, filter.aBeforeLow, filter.aBeforeSpan);
+}
+
+// Adds the bytes a single-character element takes, folded as the matcher folds them.
+void AddElementBytes(const CElement& element, bool* aByte)
+{
+    if (element.nKind == ELEM_CHAR) {
+        aByte[element.nOperand] = true;
+        return;
+    }
+    for (int c = 1; c < 256; ++c) {
+        const unsigned char b = static_cast<unsigned char>(c & 0x7f);
+        aByte[c] = aByte[c] || (element.pBits[b >> 3] >> (b & 7) & 1) != 0;
+    }
+}
+
+// For each element a match takes at least once, the pair of the byte before it and its own:
+// the byte before comes from the starred elements just before it or the taken one before them.
+void CollectPairs(const std::vector<CElement>& vElements, std::vector<CRegexFilter>& vFilters)
+{
+    const auto isSingle = [](const CElement& element) {
+        return element.nKind == ELEM_CHAR || element.nKind == ELEM_CLASS;
+    };
+    for (const CElement& element : vElements) {
+        if (element.nKind == ELEM_GROUP_OPEN || element.nKind == ELEM_BACKREF)
+            return; // repeated groups take elements any number of times
+    }
+    for (std::size_t n = 1; n < vElements.size(); ++n) {
+        const CElement& element = vElements[n];
+        if (!isSingle(element) || (element.bRepeat && element.nMin == 0))
+            continue;
+        CRegexFilter filter;
+        filter.bPair = true;
+        bool bFound = false;
+        for (std::size_t k = n; k-- > 0;) {
+            const CElement& before = vElements[k];
+            if (!isSingle(before))
+                break;
+            AddElementBytes(before, filter.aBefore);
+            if (!before.bRepeat || before.nMin > 0) {
+                bFound = true;
+                break;
+            }
+        }
+        if (!bFound)
+            continue;
+        AddElementBytes(element, filter.aByte);
+        filter.aByte[0] = filter.aBefore[0] = false;
+        filter.nRun = 1;
+        SetRanges(filter);
+        vFilters.push_back(filter);
     }
 }
 
@@ -872,7 +929,7 @@ std::size_t FilterCost(const CRegexFilter& filter, const char* pSample, std::siz
         const void* pLineEnd = std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p));
         p = pLineEnd == nullptr ? pEnd : RegexNextCandidate(filter, static_cast<const char*>(pLineEnd) + 1, pEnd);
     }
-    const std::size_t nScan = filter.strLiteral.empty() ? nSample / 8 : 0;
+    const std::size_t nScan = filter.strLiteral.empty() ? nSample / (filter.bPair ? 4 : 8) : 0;
     return nFound * 64 + nScan;
 }
 
@@ -970,8 +1027,55 @@ const unsigned char* NextRunStartWide(const CRegexFilter& filter, const unsigned
 }
 #endif
 
+#if defined(__SSE2__)
+std::uint64_t Mask64(const unsigned char* p, const unsigned char* aLow, const unsigned char* aSpan, int nRanges)
+{
+    std::uint64_t nMask = 0;
+    for (int nPart = 0; nPart < 4; ++nPart) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * nPart));
+        __m128i hit = _mm_setzero_si128();
+        for (int n = 0; n < nRanges; ++n) {
+            const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(aLow[n])));
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(aSpan[n]))), t));
+        }
+        nMask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * nPart);
+    }
+    return nMask;
+}
+#endif
+
+// The first byte of aByte in [p + 1, pEnd) whose previous byte is one of aBefore.
+const char* NextPair(const CRegexFilter& filter, const char* p, const char* pEnd)
+{
+    const auto* q = reinterpret_cast<const unsigned char*>(p);
+    const auto* const qEnd = reinterpret_cast<const unsigned char*>(pEnd);
+#if defined(__SSE2__)
+    if (filter.nRanges > 0 && filter.nBeforeRanges > 0) {
+        std::uint64_t nCarry = 0; // the byte before q is one of aBefore (never for the first)
+        for (; qEnd - q >= 64; q += 64) {
+            const std::uint64_t nBefore = Mask64(q, filter.aBeforeLow, filter.aBeforeSpan, filter.nBeforeRanges);
+            const std::uint64_t nAfter = (nBefore << 1 | nCarry);
+            nCarry = nBefore >> 63;
+            if (nAfter == 0)
+                continue;
+            if (const std::uint64_t nHits = nAfter & Mask64(q, filter.aLow, filter.aSpan, filter.nRanges))
+                return reinterpret_cast<const char*>(q + __builtin_ctzll(nHits));
+        }
+    }
+#endif
+    if (q == reinterpret_cast<const unsigned char*>(p))
+        ++q; // the byte before p is not the range's
+    for (; q < qEnd; ++q) {
+        if (filter.aByte[q[0]] && filter.aBefore[q[-1]])
+            return reinterpret_cast<const char*>(q);
+    }
+    return pEnd;
+}
+
 const char* NextRunStart(const CRegexFilter& filter, const char* p, const char* pEnd)
 {
+    if (filter.bPair)
+        return NextPair(filter, p, pEnd);
     const auto* q = reinterpret_cast<const unsigned char*>(p);
     const auto* const qEnd = reinterpret_cast<const unsigned char*>(pEnd);
     long nRun = 0;
@@ -1022,6 +1126,7 @@ CRegexFilter RegexMakeFilter(const unsigned char* pCode, const char* pSample, st
         return best;
     std::vector<CRegexFilter> vFilters;
     CollectFilters(matcher.Elements(), vFilters);
+    CollectPairs(matcher.Elements(), vFilters);
     // cost, then the longer literal (the fewer places beyond the sample), then the order
     std::vector<std::tuple<std::size_t, long, std::size_t>> vCosts;
     for (std::size_t n = 0; n < vFilters.size(); ++n)

@@ -643,3 +643,29 @@ TEST(RegexFilter, TakesTheRarestPart)
 }
 
 } // namespace
+
+namespace {
+
+// Letters and digits both common but never touching: the pair of a letter then a digit is found
+// wherever it stands against the 64-byte steps of the scan, and never from a byte before the text.
+TEST(RegexFilter, FindsAPairAcrossScanSteps)
+{
+    std::string strSample;
+    for (int n = 0; n < 200; ++n)
+        strSample += "abc 123 Def 45\n";
+    CCompiled compiled = Compile("[A-Z][a-z]*[0-9][0-9]*");
+    ASSERT_TRUE(compiled.bOk);
+    const CRegexFilter filter = RegexMakeFilter(compiled.aCode, strSample.data(), strSample.size());
+    ASSERT_TRUE(filter.bPair);
+    for (std::size_t nAt = 0; nAt < 200; ++nAt) {
+        std::string strText(300, ' ');
+        strText[nAt] = 'x';
+        strText[nAt + 1] = '7';
+        const char* p = strText.data();
+        EXPECT_EQ(RegexNextCandidate(filter, p, p + strText.size()), p + nAt + 1) << nAt;
+        EXPECT_EQ(RegexNextCandidate(filter, p, p + nAt + 1), p + nAt + 1) << nAt; // pair cut off
+        EXPECT_EQ(RegexNextCandidate(filter, p + nAt + 1, p + strText.size()), p + strText.size()) << nAt;
+    }
+}
+
+} // namespace
