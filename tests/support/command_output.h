@@ -1,5 +1,5 @@
 // Runs a tool of the system for a test (cmake, cpack, dpkg-deb, desktop-file-validate) with an
-// argument vector, and gives its exit status and what it wrote to standard output and error.
+// argument vector, and gives its exit status and what it wrote to standard output (and error).
 #pragma once
 
 #include <fcntl.h>
@@ -17,7 +17,13 @@ struct CCommandResult {
     std::string m_strOutput;
 };
 
-inline CCommandResult RunCommand(const std::vector<std::string>& args, const std::string& dir = {})
+struct CCommandOptions {
+    std::string m_strDir;       // run there (empty: here)
+    std::string m_strInputFile; // standard input (empty: /dev/null)
+    bool m_bWithErrors = true;  // standard error joins the output (else it is left as it is)
+};
+
+inline CCommandResult RunCommand(const std::vector<std::string>& args, const CCommandOptions& options)
 {
     CCommandResult result;
     int fds[2];
@@ -27,10 +33,13 @@ inline CCommandResult RunCommand(const std::vector<std::string>& args, const std
     if (pid == 0) {
         close(fds[0]);
         dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        int nullFd = open("/dev/null", O_RDONLY);
-        dup2(nullFd, 0);
-        if (!dir.empty() && chdir(dir.c_str()) != 0)
+        if (options.m_bWithErrors)
+            dup2(fds[1], 2);
+        int inputFd = open(options.m_strInputFile.empty() ? "/dev/null" : options.m_strInputFile.c_str(), O_RDONLY);
+        if (inputFd < 0)
+            _exit(126);
+        dup2(inputFd, 0);
+        if (!options.m_strDir.empty() && chdir(options.m_strDir.c_str()) != 0)
             _exit(126);
         std::vector<char*> argv;
         for (const std::string& arg : args)
@@ -40,7 +49,7 @@ inline CCommandResult RunCommand(const std::vector<std::string>& args, const std
         _exit(127);
     }
     close(fds[1]);
-    char buffer[4096];
+    char buffer[65536];
     ssize_t n;
     while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
         result.m_strOutput.append(buffer, static_cast<std::size_t>(n));
@@ -49,6 +58,13 @@ inline CCommandResult RunCommand(const std::vector<std::string>& args, const std
     if (pid > 0 && waitpid(pid, &nStatus, 0) == pid && WIFEXITED(nStatus))
         result.m_nStatus = WEXITSTATUS(nStatus);
     return result;
+}
+
+inline CCommandResult RunCommand(const std::vector<std::string>& args, const std::string& dir = {})
+{
+    CCommandOptions options;
+    options.m_strDir = dir;
+    return RunCommand(args, options);
 }
 
 inline bool HaveCommand(const std::string& name)
