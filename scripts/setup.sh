@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build, run and test the suite.
 set -euo pipefail
-packages=(build-essential cmake clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev desktop-file-utils
+packages=(build-essential cmake clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev desktop-file-utils xdg-utils
   libbenchmark-dev qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth shared-mime-info
   tar libarchive-tools cpio ncompress gzip sharutils dos2unix coreutils grep diffutils sed bsdextrautils time)
 missing=()

@@ -153,6 +153,10 @@ QKeySequence KeyOf(const CAcceleratorTemplate& key)
         code = Qt::Key_Return;
     else if (key.nKey == VKEY_UP)
         code = Qt::Key_Up;
+    else if (key.nKey == VKEY_LEFT)
+        code = Qt::Key_Left;
+    else if (key.nKey == VKEY_RIGHT)
+        code = Qt::Key_Right;
     if (code == 0)
         return {};
     if (key.nModifiers & ACCEL_CTRL)

@@ -1,8 +1,10 @@
 // winhelp with real widgets (offscreen): the page opens scrolled to its anchor, a clicked link
-// shows the other page, Find selects what it found.
+// shows the other page, Alt+Left/Right go back and forward, Find selects what it found.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -77,6 +79,28 @@ TEST_F(WinhelpQt, OpensAtTheAnchorAndFollowsLinks)
     QApplication::processEvents();
     EXPECT_TRUE(m_pBrowser->toPlainText().startsWith("Contents")) << m_pBrowser->toPlainText().toStdString();
     EXPECT_EQ(m_pBrowser->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(WinhelpQt, AltArrowsGoBackAndForward)
+{
+    auto trigger = [&](QKeyCombination keys) {
+        for (QAction* action : FrameWindowOf(*m_app.m_pMainWnd)->findChildren<QAction*>())
+            if (action->shortcut() == QKeySequence(keys)) {
+                QDeadlineTimer deadline(2000); // the commands' states are brought up to date at idle
+                while (!action->isEnabled() && !deadline.hasExpired())
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
+                action->trigger();
+                QApplication::processEvents();
+                return true;
+            }
+        return false;
+    };
+    emit m_pBrowser->anchorClicked(QUrl("other.hlp#far"));
+    QApplication::processEvents();
+    ASSERT_TRUE(trigger(Qt::ALT | Qt::Key_Left));
+    EXPECT_EQ(m_pView->GetFile(), m_dir.Join("long.html"));
+    ASSERT_TRUE(trigger(Qt::ALT | Qt::Key_Right));
+    EXPECT_EQ(m_pView->GetFile(), m_dir.Join("other.html"));
 }
 
 TEST_F(WinhelpQt, FindSelectsTheOccurrenceFound)
