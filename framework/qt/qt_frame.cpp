@@ -299,6 +299,9 @@ void BuildEditView(CFrameWnd& frame, CQtFramePeer& peer)
 {
     auto* edit = new CViewEdit(peer.m_pWindow);
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Both bars stay at every size, as the edit control's do, greyed while the text fits.
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     peer.m_pEdit = edit;
     peer.m_pWindow->setCentralWidget(edit);
     QObject::connect(edit, &QPlainTextEdit::selectionChanged, edit, [&frame] {

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdlib>
@@ -571,4 +572,71 @@ TEST_F(CQtTest, FileDialogAnswersAnAbsolutePath)
     CFileDialog open(true);
     EXPECT_EQ(open.DoModal(), IDCANCEL);
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+// The output window of a report: a few short lines, or a screenful of narrow ones before wide
+// ones (du's deep paths), which only scrolling reaches.
+class CReportView : public CEditView {
+public:
+    static inline bool s_bLong = false;
+    void OnInitialUpdate() override
+    {
+        SetReadOnly();
+        SetFixedFont();
+        std::string text = "       7       9      72 main.c\r\n       1       3      18 util.h\r\n";
+        for (int i = 0; s_bLong && i < 80; ++i)
+            text += std::to_string(i) + "\r\n";
+        for (int i = 0; s_bLong && i < 20; ++i)
+            text += "   12345  /home/user/projects/a/rather/deep/directory/of/sources/and/of/their/tests/and/fixtures/" +
+                    std::to_string(i) + "\r\n";
+        SetText(text);
+    }
+};
+
+} // namespace
+
+// Both bars stay inside the window at small sizes; with text longer and wider than the view they
+// scroll it, with text that fits they are there and still.
+TEST_F(CQtTest, OutputWindowKeepsBothScrollBarsAtAnySize)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    m_app.AddDocTemplate(CSingleDocTemplate::Make<CSampleDoc, CFrameWnd, CReportView>(2));
+    struct {
+        bool bLong;
+        QSize size;
+    } const cases[] = {
+        {true, {300, 250}}, {true, {400, 200}}, {true, {640, 480}}, {false, {300, 250}}, {false, {400, 200}},
+    };
+    for (const auto& c : cases) {
+        CReportView::s_bLong = c.bLong;
+        m_app.OnFileNew();
+        ASSERT_NE(m_app.m_pMainWnd, nullptr);
+        QMainWindow* window = FrameWindowOf(*m_app.m_pMainWnd);
+        auto* edit = window->findChild<QPlainTextEdit*>();
+        ASSERT_NE(edit, nullptr);
+        window->resize(c.size);
+        QApplication::processEvents();
+        for (QScrollBar* bar : {edit->horizontalScrollBar(), edit->verticalScrollBar()}) {
+            SCOPED_TRACE(std::string(c.bLong ? "long" : "short") + " report at " + std::to_string(c.size.width()) +
+                         "x" + std::to_string(c.size.height()) +
+                         (bar->orientation() == Qt::Horizontal ? ", horizontal bar" : ", vertical bar"));
+            EXPECT_TRUE(bar->isVisible());
+            QRect shown(bar->mapTo(window, QPoint(0, 0)), bar->size());
+            EXPECT_TRUE(window->rect().contains(shown));
+            EXPECT_GE(std::min(shown.width(), shown.height()), 8);
+            bar->setValue(0);
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            if (c.bLong) {
+                EXPECT_GT(bar->maximum(), 0);
+                EXPECT_GT(bar->value(), 0) << "a page further";
+            } else if (bar->orientation() == Qt::Vertical) {
+                EXPECT_EQ(bar->maximum(), 0) << "two lines fit";
+            }
+        }
+    }
+    m_app.m_pMainWnd->DestroyWindow();
+    m_app.ReleaseDocuments();
 }
