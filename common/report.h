@@ -5,7 +5,8 @@
 #include <functional>
 #include <string>
 
-enum QuestionKind { QUESTION_YESNO, QUESTION_YESNOCANCEL };
+// QUESTION_YESNO_DEFAULT_NO: No is the default button, for a question whose Yes destroys data.
+enum QuestionKind { QUESTION_YESNO, QUESTION_YESNOCANCEL, QUESTION_YESNO_DEFAULT_NO };
 enum AnswerKind { ANSWER_OK, ANSWER_YES, ANSWER_NO, ANSWER_CANCEL };
 
 using MessageHandler = std::function<void(const std::string& text)>;

@@ -106,7 +106,9 @@ void PrepareApplication(CWinApp& app, int argc, char** argv)
     app.m_strHelpFilePath = app.m_strExePath + ".html";
     SetMessageHandler([](const std::string& text) { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); });
     SetQuestionHandler([](const std::string& text, QuestionKind kind) {
-        unsigned type = kind == QUESTION_YESNO ? MB_YESNO : MB_YESNOCANCEL;
+        unsigned type = kind == QUESTION_YESNOCANCEL      ? MB_YESNOCANCEL
+                        : kind == QUESTION_YESNO_DEFAULT_NO ? MB_YESNO | MB_DEFBUTTON2
+                                                            : MB_YESNO;
         return AnswerFromId(AfxMessageBox(text, type | MB_ICONQUESTION));
     });
 }

@@ -13,9 +13,11 @@ enum MessageBoxType : unsigned {
     MB_ICONQUESTION = 0x20,
     MB_ICONEXCLAMATION = 0x30,
     MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON2 = 0x100, // the second button (No of Yes/No) is the default
 };
 inline constexpr unsigned MB_TYPEMASK = 0x0F;
 inline constexpr unsigned MB_ICONMASK = 0xF0;
+inline constexpr unsigned MB_DEFMASK = 0xF00;
 
 // Modal message box with the application title as caption. Answers IDOK, IDCANCEL, IDYES or IDNO.
 int AfxMessageBox(const std::string& text, unsigned nType = MB_OK | MB_ICONEXCLAMATION);

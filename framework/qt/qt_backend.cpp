@@ -223,6 +223,8 @@ int CQtBackend::ShowMessage(const std::string& caption, const std::string& text,
     if (!m_strCapturePath.empty() || m_bCaptureSaved)
         return CautiousAnswer(nType);
     QMessageBox box(IconOf(nType), FromUtf8(caption), FromUtf8(text), ButtonsOf(nType), ActiveWindow());
+    if ((nType & MB_DEFMASK) == MB_DEFBUTTON2 && (nType & MB_TYPEMASK) == MB_YESNO)
+        box.setDefaultButton(QMessageBox::No);
     if (m_bWait)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
     int answer = box.exec();

@@ -2,6 +2,7 @@
 // Write and Details, each bound to its dialog and to the format cores.
 #include "ostrel/app/ostrel_app.h"
 
+#include "common/report.h"
 #include "ostrel/app/ostrel_dialogs.h"
 #include "ostrel/app/ostrel_resources.h"
 #include "ostrel/extract/extract.h"
@@ -220,6 +221,7 @@ void COstrelDoc::OnReadArchive()
 void COstrelDoc::OnWriteArchive()
 {
     CWriteArchiveDlg dlg;
+    const std::int16_t nOpenFormat = m_nFormat;
     for (;;) {
         dlg.m_strSource = platform::GetCurrentDir();
         dlg.m_strFiles = "*.*";
@@ -236,6 +238,12 @@ void COstrelDoc::OnWriteArchive()
             m_nFormat = static_cast<std::int16_t>(dlg.m_nFormatChoice);
         if (EnterDirectory(m_strDirectory))
             break;
+    }
+    // Create empties the archive: a mis-click must not cost its members without a word.
+    if (!m_bAppend && ArchiveHoldsMembers(m_strArchive, nOpenFormat) &&
+        AskQuestion("Replace all members of " + m_strArchive + "?", QUESTION_YESNO_DEFAULT_NO) != ANSWER_YES) {
+        m_nFormat = nOpenFormat;
+        return;
     }
     CWrittenMembers written;
     int nResult = 0;

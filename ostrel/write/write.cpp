@@ -253,6 +253,14 @@ bool PositionForAppend(std::FILE* pArchive, const CFormatOps& ops, int* pMembers
     }
 }
 
+bool ArchiveHoldsMembers(const std::string& strArchive, int nFormat)
+{
+    const CFormatOps* pOps = FindFormatOps(nFormat);
+    CArchiveStream stream(strArchive, "rb", HEADER_WALK_BUFFER);
+    CArchiveMember member;
+    return pOps != nullptr && stream.IsOpen() && pOps->ReadMember(stream.Get(), member) == READ_MEMBER;
+}
+
 int WriteArchive(const std::string& strArchive, int nFormat, bool bAppend, const std::string& strPattern,
                  bool bDescend, const ProgressFn& progress, CWrittenMembers* pWritten)
 {

@@ -29,6 +29,10 @@ int WriteDirectoryTree(CArchiveWriter& writer, const CFormatOps& ops, const std:
 // False when the stream cannot be placed.
 bool PositionForAppend(std::FILE* pArchive, const CFormatOps& ops, int* pMembers = nullptr);
 
+// Whether the file read as an archive of that format begins with a member (not with its end
+// marker): what a Create would replace. False for a missing or empty file.
+bool ArchiveHoldsMembers(const std::string& strArchive, int nFormat);
+
 // What a write leaves in the archive, for a list that is to show it without reading it again.
 struct CWrittenMembers {
     int nBefore = 0;                    // members kept before the new ones (Append)

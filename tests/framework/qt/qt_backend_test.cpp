@@ -547,6 +547,25 @@ TEST_F(CQtTest, MessageBoxesCarryTheTitleIconAndAnswer)
     }
 }
 
+TEST_F(CQtTest, EnterInAQuestionPressesItsDefaultButton)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    const std::pair<unsigned, int> cases[] = {
+        {MB_YESNO | MB_ICONQUESTION, IDYES},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
+    };
+    for (const auto& [nType, nAnswer] : cases) {
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
+        });
+        EXPECT_EQ(AfxMessageBox("Replace all members of a.tar?", nType), nAnswer) << nType;
+    }
+}
+
 TEST_F(CQtTest, FileDialogAnswersAnAbsolutePath)
 {
     CQtBackend backend;

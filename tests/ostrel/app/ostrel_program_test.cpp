@@ -1,6 +1,6 @@
 // The whole program run unattended: start-up with and without an archive, the detection messages,
 // the greyed commands, listing, Details, Read of selected members, Write in Create and Append mode,
-// New and Close.
+// New and Close, and the question before Create replaces members.
 #include "platform/dos_files.h"
 #include "tests/platform/temp_dir.h"
 
@@ -154,6 +154,36 @@ TEST_F(COstrelProgram, ChecksumQuestion)
         << m_strTranscript;
     EXPECT_EQ(m_dir.ReadFile("out/a.txt"), "alpha\n");
     EXPECT_FALSE(std::filesystem::exists(m_dir.Join("out/B.txt")));
+}
+
+TEST_F(COstrelProgram, CreateOverMembersAsksFirst)
+{
+    MakeSource();
+    const std::string strMade = "menu 57600\nfile " + m_dir.Join("a.tar") + "\nmenu 32777\ndialog 107\nset 1001 " +
+                                m_dir.Join("src") + "\nradio 1003\nclick 1\nclose\n";
+    const std::string strQuestion = "message\tOstrel\tReplace all members of " + m_dir.Join("a.tar") + "?\t";
+    const std::string strCreate = "menu 32777\ndialog 107\nset 1001 " + m_dir.Join("src/sub") + "\nradio 1020\nclick 1\n";
+    ASSERT_EQ(Run("", strMade), 0) << m_strTranscript;
+    EXPECT_EQ(m_strTranscript.find("message\t"), std::string::npos) << "a new, empty archive is not asked about";
+    const std::string strBefore = m_dir.ReadFile("a.tar");
+
+    ASSERT_EQ(Run("a.tar", "menu 32784\n" + strCreate + "answer no\nclose\n"), 0) << m_strTranscript;
+    EXPECT_TRUE(HasEvent(strQuestion + "NO")) << m_strTranscript;
+    EXPECT_TRUE(m_dir.ReadFile("a.tar") == strBefore) << "No leaves the archive byte for byte";
+    EXPECT_EQ(LastView(), "a.txt\\nb.txt\\nsub/\\nsub/c.txt");
+
+    ASSERT_EQ(Run("a.tar", "menu 32784\n" + strCreate + "answer yes\nclose\n"), 0) << m_strTranscript;
+    EXPECT_TRUE(HasEvent(strQuestion + "YES")) << m_strTranscript;
+    EXPECT_EQ(LastView(), "c.txt") << m_strTranscript;
+    EXPECT_EQ(m_dir.ReadFile("a.tar").substr(257, 5), std::string(5, '\0')) << "Yes replaced the members, as old tar";
+
+    // An archive left with its end marker only holds nothing to lose.
+    m_dir.WriteFile("bare/.hidden", "");
+    ASSERT_EQ(Run("a.tar", "menu 32784\nmenu 32777\ndialog 107\nset 1001 " + m_dir.Join("bare") +
+                               "\nclick 1\nanswer yes\n" + strCreate + "close\n"),
+              0)
+        << m_strTranscript;
+    EXPECT_EQ(LastView(), "c.txt") << m_strTranscript;
 }
 
 } // namespace

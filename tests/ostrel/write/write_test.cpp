@@ -57,6 +57,30 @@ TEST_F(CWrite, ExactArchiveSizes)
     EXPECT_EQ(strTar.substr(1536), std::string(1024, '\0'));
 }
 
+// What Create would replace: a member at the start, read in the open archive's format (a cpio
+// archive of one small file is shorter than a block and still holds it).
+TEST_F(CWrite, HoldsMembersOnlyWhenAMemberStartsTheArchive)
+{
+    MakeTree({{"src/a", "x"}, {"none/", ""}});
+    ASSERT_EQ(WriteFrom("src", "one.cpio", FMT_CPIO), 1);
+    ASSERT_EQ(WriteFrom("src", "one.tar", FMT_USTAR), 1);
+    ASSERT_EQ(WriteFrom("none", "end.cpio", FMT_CPIO), 1);
+    ASSERT_EQ(WriteFrom("none", "end.tar", FMT_TAR), 1);
+    m_dir.WriteFile("empty.tar", "");
+    const struct {
+        const char* pszArchive;
+        int nFormat;
+        bool bHolds;
+    } cases[] = {
+        {"one.cpio", FMT_CPIO, true}, {"one.tar", FMT_USTAR, true},    {"end.cpio", FMT_CPIO, false},
+        {"end.tar", FMT_TAR, false},  {"empty.tar", FMT_USTAR, false}, {"missing.tar", FMT_USTAR, false},
+        {"one.tar", FMT_TAR, true},   {"one.cpio", 7, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ArchiveHoldsMembers(m_dir.Join(c.pszArchive), c.nFormat), c.bHolds) << c.pszArchive << " " << c.nFormat;
+    EXPECT_LT(m_dir.ReadFile("one.cpio").size(), 512u);
+}
+
 // The list takes the lines of what a write put in the archive without reading it again, so
 // they must be the very lines a listing of the archive gives.
 TEST_F(CWrite, WrittenMembersAreWhatTheListingReadsBack)
