@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "framework/app.h"
 #include "framework/dialog.h"
@@ -74,6 +76,12 @@ int AnswerId(ScriptAnswer nAnswer)
     return kIds[nAnswer];
 }
 
+bool IsNullDevice(std::FILE* file)
+{
+    struct stat info {};
+    return fstat(fileno(file), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == makedev(1, 3);
+}
+
 CControl* FirstListBox(CWnd& wnd)
 {
     for (CControl& control : wnd.Controls()) {
@@ -103,17 +111,18 @@ void CScriptBackend::WriteEvent(std::initializer_list<std::string> fields)
     if (m_bFailed)
         return;
     // Caption and view changes are written once the program is done with them, before anything else.
-    std::string kind = *fields.begin();
+    const std::string& kind = *fields.begin();
     if (kind != "view" && kind != "title")
         FlushPending();
+    if (!m_sink)
+        return;
     std::string line;
     for (const std::string& field : fields) {
         if (!line.empty())
             line += '\t';
-        line += EscapeTranscriptText(field);
+        AppendTranscriptText(line, field);
     }
-    if (m_sink)
-        m_sink(line);
+    m_sink(line);
 }
 
 void CScriptBackend::Fail(const std::string& reason)
@@ -165,7 +174,8 @@ void CScriptBackend::FlushView()
     if (pFrame == nullptr || !pFrame->IsVisible())
         return; // written once the frame shows
     m_pPendingView = nullptr;
-    WriteEvent({"view", pView->GetViewText()});
+    // A view's text can be the whole of a long list: it is made only where a line is written.
+    WriteEvent({"view", m_sink ? pView->GetViewText() : std::string()});
 }
 
 void CScriptBackend::WriteFields(CDialog& dlg)
@@ -559,6 +569,13 @@ bool OpenTranscript(TranscriptSink& sink, std::string& error)
             error = std::string("cannot write the transcript ") + path + ": " + std::strerror(errno);
             return false;
         }
+    }
+    // Lines for the null device are never read back, so none is made.
+    if (IsNullDevice(file)) {
+        if (file != stdout)
+            std::fclose(file);
+        sink = nullptr;
+        return true;
     }
     // Each line is flushed at once, so a program started meanwhile cannot interleave or repeat it.
     std::shared_ptr<std::FILE> owner(file, [](std::FILE* f) {

@@ -43,6 +43,8 @@ bool ParseScript(const std::string& text, std::vector<CScriptAction>& actions, s
 
 // A transcript text with CR, LF, tab and backslash written as \r, \n, \t and \\.
 std::string EscapeTranscriptText(const std::string& text);
+// The same, appended to out.
+void AppendTranscriptText(std::string& out, const std::string& text);
 // The reverse, for selecttext (unknown escapes stay as written).
 std::string UnescapeScriptText(const std::string& text);
 

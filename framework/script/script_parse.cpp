@@ -1,6 +1,7 @@
 // Reading scripts, and the escaping of transcript texts.
 #include "framework/script/script_backend.h"
 
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -154,19 +155,37 @@ bool ParseScript(const std::string& text, std::vector<CScriptAction>& actions, s
     return true;
 }
 
+void AppendTranscriptText(std::string& out, const std::string& text)
+{
+    // Runs without a byte to escape are appended whole: a view's text is mostly such runs.
+    static const auto kEscaped = [] {
+        std::array<char, 256> table {};
+        table[static_cast<unsigned char>('\r')] = 'r';
+        table[static_cast<unsigned char>('\n')] = 'n';
+        table[static_cast<unsigned char>('\t')] = 't';
+        table[static_cast<unsigned char>('\\')] = '\\';
+        return table;
+    }();
+    out.reserve(out.size() + text.size());
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && kEscaped[static_cast<unsigned char>(*p)] == 0)
+            ++p;
+        out.append(run, p);
+        if (p == end)
+            break;
+        const char escaped[2] = {'\\', kEscaped[static_cast<unsigned char>(*p)]};
+        out.append(escaped, 2);
+        ++p;
+    }
+}
+
 std::string EscapeTranscriptText(const std::string& text)
 {
     std::string result;
-    result.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '\r': result += "\\r"; break;
-        case '\n': result += "\\n"; break;
-        case '\t': result += "\\t"; break;
-        case '\\': result += "\\\\"; break;
-        default: result += c; break;
-        }
-    }
+    AppendTranscriptText(result, text);
     return result;
 }
 

@@ -27,11 +27,12 @@ public:
 
 class CRunScriptTest : public CScriptTest {
 protected:
-    int Run(const std::string& script, std::string& transcript, CDialogApp& app, bool bWriteScript = true)
+    int Run(const std::string& script, std::string& transcript, CDialogApp& app, bool bWriteScript = true,
+            const char* pszTranscript = nullptr)
     {
         std::filesystem::path dir = TempDir();
         std::string scriptPath = (dir / "run.script").string();
-        std::string transcriptPath = (dir / "run.log").string();
+        std::string transcriptPath = pszTranscript != nullptr ? pszTranscript : (dir / "run.log").string();
         if (bWriteScript)
             std::ofstream(scriptPath) << script;
         setenv("CORVANE_SCRIPT", scriptPath.c_str(), 1);
@@ -79,5 +80,26 @@ TEST_F(CRunScriptTest, ScriptThatCannotBeReadOrFollowedEndsWithThree)
         std::filesystem::remove(TempDir() / "run.script");
         EXPECT_EQ(Run(c.pszScript, transcript, app, c.bWrite), 3) << c.pszScript;
         EXPECT_NE(transcript.find(c.pszError), std::string::npos) << transcript;
+    }
+}
+
+TEST_F(CRunScriptTest, TranscriptOnTheNullDeviceStillFollowsTheScript)
+{
+    // No line is made for the null device; the dialogs and the exit status must not notice.
+    struct {
+        const char* pszScript;
+        int nStatus;
+        int nResult;
+    } const cases[] = {
+        {"dialog 500\nclick 1\n", 0, IDOK},
+        {"dialog 500\nclick 2\n", 0, IDCANCEL},
+        {"dialog 501\n", 3, IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        CDialogApp app;
+        std::string transcript;
+        EXPECT_EQ(Run(c.pszScript, transcript, app, true, "/dev/null"), c.nStatus) << c.pszScript;
+        EXPECT_EQ(app.m_nResult, c.nResult) << c.pszScript;
+        EXPECT_EQ(transcript, "");
     }
 }

@@ -66,6 +66,13 @@ TEST(TranscriptText, EscapesControlCharactersAndBackslash)
 {
     EXPECT_EQ(EscapeTranscriptText("a\tb\r\nc\\d"), "a\\tb\\r\\nc\\\\d");
     EXPECT_EQ(EscapeTranscriptText("plain"), "plain");
+    EXPECT_EQ(EscapeTranscriptText("\n"), "\\n") << "nothing but an escape";
+    EXPECT_EQ(EscapeTranscriptText("\\\\x\t"), "\\\\\\\\x\\t") << "escapes side by side and at the end";
+    EXPECT_EQ(EscapeTranscriptText(std::string("\xff\x00\x8d\x8a", 4)), std::string("\xff\x00\x8d\x8a", 4))
+        << "bytes above 0x7f and NUL stay as they are";
+    std::string line = "view\t";
+    AppendTranscriptText(line, "a\nb");
+    EXPECT_EQ(line, "view\ta\\nb") << "appended after what is there";
     EXPECT_EQ(UnescapeScriptText("a\\tb\\r\\nc\\\\d"), "a\tb\r\nc\\d");
     EXPECT_EQ(UnescapeScriptText("c:\\src\\x\\"), "c:\\src\\x\\") << "unknown escapes stay";
 }
