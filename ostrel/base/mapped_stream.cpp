@@ -20,7 +20,6 @@ struct CMappedStream::CView {
     std::size_t nMapped = 0;
     std::size_t nPosition = 0;
     std::size_t nReleased = 0; // pages before this were given back
-    std::size_t nPopulated = 0; // pages before this were mapped in one call
     struct stat status {};
     char aBuffer[512]; // the stream's: reads go through it a header at a time
     std::FILE* pFile = nullptr;
@@ -46,20 +45,10 @@ CMappedStream::CView* FindView(std::FILE* pFile)
     return nullptr;
 }
 
-// One call maps the next step's pages, where faulting them in one by one costs many.
-void PopulateAhead(CMappedStream::CView& view)
-{
-    if (view.nPosition < view.nPopulated || view.nPopulated >= view.nSize)
-        return;
-    std::size_t nFrom = view.nPosition / RELEASE_STEP * RELEASE_STEP;
-    std::size_t nTo = nFrom + RELEASE_STEP < view.nSize ? nFrom + RELEASE_STEP : view.nSize;
-    madvise(const_cast<char*>(view.pBytes) + nFrom, nTo - nFrom, MADV_POPULATE_READ);
-    view.nPopulated = nTo;
-}
-
+// Pages are mapped as the walk faults on them: the kernel maps the cached pages around each
+// fault in one go, which costs less than asking for a whole step of pages ahead.
 void ReleasePassed(CMappedStream::CView& view)
 {
-    PopulateAhead(view);
     if (view.nPosition < view.nReleased + RELEASE_STEP || view.nPosition > view.nSize)
         return;
     std::size_t nUpTo = view.nPosition / RELEASE_STEP * RELEASE_STEP;

@@ -5,7 +5,6 @@
 #include "ostrel/cpio/cpio_format.h"
 #include "ostrel/format/archive_format.h"
 #include "ostrel/tar/tar_format.h"
-#include "platform/dos_files.h"
 
 #include <cstdint>
 #include <ctime>
@@ -13,14 +12,16 @@
 namespace {
 
 // A number as printf's %Nd, %0Nd, %No or %0No writes it, put at pOut; returns the end. The verbose
-// line is made for every member, and printf spends most of that time reading its format.
-char* PutNumber(char* pOut, std::uint64_t nMagnitude, bool bNegative, unsigned nBase, std::size_t nWidth, bool bZeros)
+// line is made for every member, and printf spends most of that time reading its format. The base
+// is fixed at compile time, so that no digit costs a division by a variable.
+template <unsigned BASE>
+char* PutNumber(char* pOut, std::uint64_t nMagnitude, bool bNegative, std::size_t nWidth, bool bZeros)
 {
     char aDigits[24];
     std::size_t nDigits = 0;
     do {
-        aDigits[nDigits++] = static_cast<char>('0' + nMagnitude % nBase);
-        nMagnitude /= nBase;
+        aDigits[nDigits++] = static_cast<char>('0' + nMagnitude % BASE);
+        nMagnitude /= BASE;
     } while (nMagnitude != 0);
     std::size_t nLength = nDigits + (bNegative ? 1 : 0);
     std::size_t nPad = nWidth > nLength ? nWidth - nLength : 0;
@@ -38,22 +39,42 @@ char* PutNumber(char* pOut, std::uint64_t nMagnitude, bool bNegative, unsigned n
 char* PutInt(char* pOut, int nValue, std::size_t nWidth, bool bZeros = false)
 {
     std::int64_t nWide = nValue;
-    return PutNumber(pOut, static_cast<std::uint64_t>(nWide < 0 ? -nWide : nWide), nWide < 0, 10, nWidth, bZeros);
+    return PutNumber<10>(pOut, static_cast<std::uint64_t>(nWide < 0 ? -nWide : nWide), nWide < 0, nWidth, bZeros);
+}
+
+// gmtime_r's date for tWhen. The members of an archive mostly share a few days, so the date of
+// the last day asked for is kept: every second of one day has the same date, also where
+// gmtime_r gives none (the years it cannot hold start and end at midnight).
+const std::tm& DateOf(std::int64_t tWhen)
+{
+    constexpr std::int64_t DAY = 86400;
+    static thread_local std::int64_t nKeptDay = 0;
+    static thread_local bool bKept = false;
+    static thread_local std::tm kept {};
+    std::int64_t nDay = tWhen / DAY - (tWhen % DAY < 0 ? 1 : 0);
+    if (!bKept || nDay != nKeptDay) {
+        std::time_t tAt = static_cast<std::time_t>(tWhen);
+        kept = std::tm {};
+        gmtime_r(&tAt, &kept);
+        nKeptDay = nDay;
+        bKept = true;
+    }
+    return kept;
 }
 
 } // namespace
 
 std::string FormatListLine(std::string& strName, const CMemberStatus& status, bool bVerbose)
 {
-    strName = platform::AsciiLower(strName);
+    for (char& c : strName)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     if (!bVerbose)
         return strName.size() > LIST_LINE_MAX ? strName.substr(0, LIST_LINE_MAX) : strName;
-    std::time_t tWhen = static_cast<std::time_t>(status.tModified);
-    std::tm when {};
-    gmtime_r(&tWhen, &when);
+    const std::tm& when = DateOf(status.tModified);
     // "%06o %d %5d %5d %9llu  %02d/%02d/%04d  " and the name
     char aFields[128];
-    char* p = PutNumber(aFields, status.nMode, false, 8, 6, true);
+    char* p = PutNumber<8>(aFields, status.nMode, false, 6, true);
     *p++ = ' ';
     p = PutInt(p, static_cast<int>(status.nLinks), 0);
     *p++ = ' ';
@@ -61,7 +82,7 @@ std::string FormatListLine(std::string& strName, const CMemberStatus& status, bo
     *p++ = ' ';
     p = PutInt(p, static_cast<int>(status.nGid), 5);
     *p++ = ' ';
-    p = PutNumber(p, status.nSize, false, 10, 9, false);
+    p = PutNumber<10>(p, status.nSize, false, 9, false);
     *p++ = ' ';
     *p++ = ' ';
     p = PutInt(p, when.tm_mday, 2, true);
@@ -130,9 +151,11 @@ int ListTar(std::FILE* pArchive, const AddEntryFn& addEntry)
 
 int ListMembers(const std::vector<CArchiveMember>& vecMembers, int nFormat, const AddEntryFn& addEntry)
 {
-    for (CArchiveMember member : vecMembers)
-        if (!AddLine(member.strName, member.status, nFormat, addEntry))
+    for (const CArchiveMember& member : vecMembers) {
+        std::string strName = member.strName;
+        if (!AddLine(strName, member.status, nFormat, addEntry))
             return 0;
+    }
     return 1;
 }
 

@@ -42,6 +42,13 @@ TEST(ListLine, VerboseFieldsAsPrintfWritesThem)
         {0100600, 2, 65534, 65534, 1000000000, 253402300800}, // year 10000
         {0100600, 2, 0, 0, 5, -70000000000},                  // a negative year
         {0100600, 2, 0, 0, 5, 0x7fffffffffffffffll},          // no date at all
+        {0100600, 2, 0, 0, 5, 0x7fffffffffffffffll - 1},      // the same day, still no date
+        {0100644, 1, 0, 0, 5, 825983999},                     // the second before a midnight
+        {0100644, 1, 0, 0, 5, 825984000},                     // and the one after it
+        {0100644, 1, 0, 0, 5, 825984000 + 86399},             // the last second of that day
+        {0100644, 1, 0, 0, 5, -86400},                        // the first second of 31/12/1969
+        {0100644, 1, 0, 0, 5, -86401},                        // the last of the day before
+        {0100644, 1, 0, 0, 5, -1},                            // back on 31/12/1969
     };
     for (const auto& c : cases) {
         CMemberStatus status {};
