@@ -20,7 +20,17 @@ bool CToolBar::LoadToolBar(int nId)
     if (tmpl == nullptr)
         return false;
     m_buttons = tmpl->buttons;
+    m_images = tmpl->images;
     return true;
+}
+
+ToolImage CToolBar::GetButtonImage(int nCommand) const
+{
+    for (const CToolImageEntry& entry : m_images) {
+        if (entry.nCommand == nCommand)
+            return entry.nImage;
+    }
+    return StandardToolImage(nCommand);
 }
 
 bool CStatusBar::Create(CFrameWnd* pFrame)

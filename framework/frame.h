@@ -18,8 +18,11 @@ public:
     // The positions of toolbar resource nId; false when it is missing.
     bool LoadToolBar(int nId);
     void SetButtons(std::vector<int> buttons) { m_buttons = std::move(buttons); }
+    // The picture of the button of that command: the toolbar resource's, else the framework's.
+    ToolImage GetButtonImage(int nCommand) const;
 
     std::vector<int> m_buttons; // command per position, ID_SEPARATOR for a gap
+    std::vector<CToolImageEntry> m_images;
     bool m_bVisible = true;
 };
 

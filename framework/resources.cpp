@@ -76,6 +76,20 @@ const CMenuTemplate* FindMenu(int nId) { return Lookup(Registry().menus, nId); }
 const CAcceleratorTable* FindAccelerators(int nId) { return Lookup(Registry().accelerators, nId); }
 const CToolBarTemplate* FindToolBar(int nId) { return Lookup(Registry().toolbars, nId); }
 
+ToolImage StandardToolImage(int nCommand)
+{
+    static const CToolImageEntry kImages[] = {
+        {ID_FILE_NEW, TOOLIMAGE_NEW},     {ID_FILE_OPEN, TOOLIMAGE_OPEN}, {ID_FILE_SAVE, TOOLIMAGE_SAVE},
+        {ID_FILE_SAVE_AS, TOOLIMAGE_SAVE}, {ID_FILE_PRINT, TOOLIMAGE_PRINT}, {ID_EDIT_COPY, TOOLIMAGE_COPY},
+        {ID_APP_ABOUT, TOOLIMAGE_ABOUT},
+    };
+    for (const CToolImageEntry& entry : kImages) {
+        if (entry.nCommand == nCommand)
+            return entry.nImage;
+    }
+    return TOOLIMAGE_NONE;
+}
+
 std::string LoadString(int nId)
 {
     const auto& strings = Registry().strings;

@@ -152,10 +152,36 @@ struct CAcceleratorTable {
     std::vector<CAcceleratorTemplate> keys{};
 };
 
-// Toolbar: the command of each position, ID_SEPARATOR for a gap. The images are the backend's.
+// The suite's toolbar pictures, all drawn by the backend in one style.
+enum ToolImage {
+    TOOLIMAGE_NONE,
+    TOOLIMAGE_NEW,      // a blank page
+    TOOLIMAGE_OPEN,     // an open folder
+    TOOLIMAGE_SAVE,
+    TOOLIMAGE_PRINT,
+    TOOLIMAGE_COPY,     // two pages
+    TOOLIMAGE_ABOUT,    // an "i"
+    TOOLIMAGE_CONTENTS, // a book
+    TOOLIMAGE_DETAILS,  // an archive with an "i"
+    TOOLIMAGE_EXTRACT,  // an arrow out of an archive
+    TOOLIMAGE_ADD,      // an arrow into an archive
+    TOOLIMAGE_BACK,
+    TOOLIMAGE_FORWARD,
+    TOOLIMAGE_FIND,     // a magnifying glass
+};
+struct CToolImageEntry {
+    int nCommand = 0;
+    ToolImage nImage = TOOLIMAGE_NONE;
+};
+// The picture of a framework command (New, Open, Save, Print, Copy, About); TOOLIMAGE_NONE for others.
+ToolImage StandardToolImage(int nCommand);
+
+// Toolbar: the command of each position, ID_SEPARATOR for a gap, and the pictures of the
+// program's own commands on it (the framework's commands have theirs).
 struct CToolBarTemplate {
     int nId = 0;
     std::vector<int> buttons{};
+    std::vector<CToolImageEntry> images{};
 };
 
 struct CStringEntry {

@@ -70,8 +70,9 @@ const CResourceTable& WinhelpResources()
                 {.nId = IDD_ABOUTBOX, .pszCaption = "About Help", .cx = 180, .cy = 62,
                  .pszFont = "MS Sans Serif", .nPointSize = 8, .nStyle = DLG_NONE,
                  .controls = {
-                     {CTRL_LABEL, IDC_STATIC, "Corvane Help Viewer", 10, 10, 160, 8},
-                     {CTRL_LABEL, IDC_STATIC, "Corvane Version 1.5", 10, 22, 160, 8},
+                     {CTRL_ICON, IDC_STATIC, "", 8, 8, 20, 20},
+                     {CTRL_LABEL, IDC_STATIC, "Corvane Help Viewer", 36, 10, 138, 8},
+                     {CTRL_LABEL, IDC_STATIC, "Corvane Version 1.5", 36, 22, 138, 8},
                      {CTRL_BUTTON, IDOK, "OK", 65, 40, 50, 14, STYLE_DEFAULT},
                  }},
                 {.nId = IDD_FIND, .pszCaption = "Find", .cx = 220, .cy = 52, .pszFont = "MS Sans Serif",
@@ -98,7 +99,11 @@ const CResourceTable& WinhelpResources()
                            {VKEY_RIGHT, ACCEL_ALT, ID_HELP_FORWARD}}}},
         .toolbars = {{IDR_HELPFRAME,
                       {ID_HELP_CONTENTS_PAGE, ID_HELP_BACK, ID_HELP_FORWARD, ID_SEPARATOR, ID_HELP_FIND,
-                       ID_FILE_PRINT}}},
+                       ID_FILE_PRINT},
+                      {{ID_HELP_CONTENTS_PAGE, TOOLIMAGE_CONTENTS},
+                       {ID_HELP_BACK, TOOLIMAGE_BACK},
+                       {ID_HELP_FORWARD, TOOLIMAGE_FORWARD},
+                       {ID_HELP_FIND, TOOLIMAGE_FIND}}}},
         .strings =
             {
                 {IDR_HELPFRAME, "Help\nContents\n"},

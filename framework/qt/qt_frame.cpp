@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -23,6 +22,7 @@
 #include "framework/qt/qt_backend.h"
 #include "framework/qt/qt_browser.h"
 #include "framework/qt/qt_lineview.h"
+#include "framework/qt/qt_pictures.h"
 #include "framework/qt/qt_widgets.h"
 
 namespace {
@@ -168,20 +168,6 @@ QKeySequence KeyOf(const CAcceleratorTemplate& key)
     return QKeySequence(code);
 }
 
-QIcon IconFor(int nId, QStyle* style)
-{
-    static const std::pair<int, QStyle::StandardPixmap> kIcons[] = {
-        {ID_FILE_NEW, QStyle::SP_FileIcon},          {ID_FILE_OPEN, QStyle::SP_DirOpenIcon},
-        {ID_FILE_SAVE, QStyle::SP_DialogSaveButton}, {ID_APP_ABOUT, QStyle::SP_MessageBoxInformation},
-        {ID_FILE_PRINT, QStyle::SP_FileDialogDetailedView},
-    };
-    for (const auto& [id, pixmap] : kIcons) {
-        if (id == nId)
-            return style->standardIcon(pixmap);
-    }
-    return {};
-}
-
 void UpdateActions(CFrameWnd& frame)
 {
     CQtFramePeer* peer = FramePeerOf(frame);
@@ -262,7 +248,9 @@ void BuildToolBar(CFrameWnd& frame, CQtFramePeer& peer)
         return;
     peer.m_pToolBar = peer.m_pWindow->addToolBar("Toolbar");
     peer.m_pToolBar->setMovable(false);
-    peer.m_pToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Labels under the pictures: a toolbar of eight buttons fits the default width.
+    peer.m_pToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    peer.m_pToolBar->setIconSize(QSize(24, 24));
     for (int id : frame.m_pToolBar->m_buttons) {
         if (id == ID_SEPARATOR) {
             peer.m_pToolBar->addSeparator();
@@ -270,7 +258,7 @@ void BuildToolBar(CFrameWnd& frame, CQtFramePeer& peer)
         }
         QAction* action = ActionFor(frame, peer, id, nullptr);
         if (action->icon().isNull())
-            action->setIcon(IconFor(id, peer.m_pWindow->style()));
+            action->setIcon(ToolButtonIcon(frame.m_pToolBar->GetButtonImage(id)));
         if (action->icon().isNull() && action->text().isEmpty()) // neither menu item nor picture
             action->setText(FromUtf8(LoadString(id)).section('\n', 0, 0));
         peer.m_pToolBar->addAction(action);
@@ -401,6 +389,10 @@ QMainWindow* BuildFrameWindow(CFrameWnd& frame)
     BuildToolBar(frame, ref);
     BuildStatusBar(frame, ref);
     BuildView(frame, ref);
+    if (ref.m_pToolBar != nullptr) // the default size shows every button
+        ref.m_pWindow->resize(std::max(ref.m_pWindow->width(), ref.m_pToolBar->sizeHint().width()),
+                              ref.m_pWindow->height());
+    ref.m_pWindow->setWindowIcon(ProgramIcon(RunningProgramName()));
     auto* timer = new QTimer(ref.m_pWindow);
     QObject::connect(timer, &QTimer::timeout, timer, [&frame] { UpdateActions(frame); });
     timer->start(300);

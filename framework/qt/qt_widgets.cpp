@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include "framework/app.h"
+#include "framework/qt/qt_pictures.h"
 
 namespace {
 
@@ -283,8 +284,7 @@ QWidget* BuildLabel(CWnd& wnd, int nIndex, QWidget* parent)
 QWidget* BuildIcon(QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    QIcon icon = parent->style()->standardIcon(QStyle::SP_ComputerIcon);
-    label->setPixmap(icon.pixmap(32, 32));
+    label->setPixmap(ProgramIcon(RunningProgramName()).pixmap(32, 32));
     return label;
 }
 

@@ -31,7 +31,8 @@ std::vector<CDialogTemplate> Dialogs()
 {
     return {
         {.nId = IDD_ABOUTBOX, .pszCaption = "About Ostrel", .x = 34, .y = 22, .cx = 160, .cy = 60,
-         .controls = {{CTRL_LABEL, IDC_STATIC, "Ostrel Version 1.5", 40, 14, 100, 8},
+         .controls = {{CTRL_ICON, IDC_STATIC, "", 10, 10, 20, 20},
+                      {CTRL_LABEL, IDC_STATIC, "Ostrel Version 1.5", 40, 14, 100, 8},
                       {CTRL_BUTTON, IDOK, "OK", 60, 36, 40, 14, STYLE_DEFAULT}}},
         {.nId = IDD_OSTREL_FORM, .cx = 300, .cy = 200, .nStyle = DLG_CHILD,
          .controls = {{CTRL_LISTBOX, IDC_MEMBER_LIST, "", 0, 0, 300, 200, STYLE_MULTISELECT | STYLE_FIXEDFONT}}},
@@ -115,7 +116,12 @@ const CResourceTable& OstrelResources()
         .accelerators = {{IDR_MAINFRAME, {{'N', ACCEL_CTRL, ID_FILE_NEW}, {'O', ACCEL_CTRL, ID_FILE_OPEN}}}},
         .toolbars = {{IDR_MAINFRAME,
                       {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_DETAILS, ID_SEPARATOR, ID_ACTIONS_READ, ID_ACTIONS_WRITE,
-                       ID_ACTIONS_COPYALL, ID_SEPARATOR, ID_APP_ABOUT, ID_HELP_CONTENTS}}},
+                       ID_ACTIONS_COPYALL, ID_SEPARATOR, ID_APP_ABOUT, ID_HELP_CONTENTS},
+                      {{ID_FILE_DETAILS, TOOLIMAGE_DETAILS},
+                       {ID_ACTIONS_READ, TOOLIMAGE_EXTRACT},
+                       {ID_ACTIONS_WRITE, TOOLIMAGE_ADD},
+                       {ID_ACTIONS_COPYALL, TOOLIMAGE_COPY},
+                       {ID_HELP_CONTENTS, TOOLIMAGE_CONTENTS}}}},
         .strings = {{IDR_MAINFRAME, "Ostrel\n[No Archive]\n"},
                     {AFX_IDS_APP_TITLE, "Ostrel"},
                     {ID_FILE_NEW, "Create a new archive"},

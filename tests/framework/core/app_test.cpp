@@ -254,6 +254,31 @@ TEST(CFrameMenuTest, SubmenuThatNamesItselfEnds)
     EXPECT_FALSE(frame.OffersCommand(7));
 }
 
+// A toolbar's pictures: its resource names those of the program's commands (an id another
+// program uses for something else gets no picture from it), the framework's commands have theirs.
+TEST(CToolBarTest, ButtonPicturesComeFromTheResourceThenTheFramework)
+{
+    static const CResourceTable kTable = {
+        .toolbars = {{9,
+                      {ID_FILE_NEW, ID_SEPARATOR, 32775, 32776, ID_APP_ABOUT},
+                      {{32775, TOOLIMAGE_CONTENTS}, {ID_APP_ABOUT, TOOLIMAGE_DETAILS}}}},
+    };
+    RegisterResources(kTable);
+    CToolBar bar;
+    ASSERT_TRUE(bar.LoadToolBar(9));
+    ClearResources();
+    struct {
+        int nCommand;
+        ToolImage nImage;
+    } const cases[] = {
+        {ID_FILE_NEW, TOOLIMAGE_NEW},       {32775, TOOLIMAGE_CONTENTS},     {32776, TOOLIMAGE_NONE},
+        {ID_APP_ABOUT, TOOLIMAGE_DETAILS},  {ID_EDIT_COPY, TOOLIMAGE_COPY},  {ID_FILE_PRINT, TOOLIMAGE_PRINT},
+        {ID_FILE_OPEN, TOOLIMAGE_OPEN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bar.GetButtonImage(c.nCommand), c.nImage) << c.nCommand;
+}
+
 TEST_F(CAppTest, PostedCommandRunsAfterTheCurrentOne)
 {
     CTestApp app;

@@ -12,6 +12,8 @@
 
 #include "companions/winhelp/winhelp_app.h"
 #include "framework/qt/qt_backend.h"
+#include "framework/qt/qt_pictures.h"
+#include "tests/support/qt_windows.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -41,6 +43,7 @@ protected:
         ASSERT_TRUE(m_app.InitInstance());
         QMainWindow* window = FrameWindowOf(*m_app.m_pMainWnd);
         ASSERT_NE(window, nullptr);
+        m_defaultSize = window->size();
         window->resize(500, 300);
         window->show();
         QApplication::processEvents();
@@ -62,6 +65,7 @@ protected:
     CHelpApp m_app;
     QTextBrowser* m_pBrowser = nullptr;
     CHelpView* m_pView = nullptr;
+    QSize m_defaultSize;
 };
 
 TEST_F(WinhelpQt, OpensAtTheAnchorAndFollowsLinks)
@@ -111,6 +115,17 @@ TEST_F(WinhelpQt, FindSelectsTheOccurrenceFound)
     EXPECT_EQ(cursor.selectedText(), "case");
     EXPECT_EQ(cursor.block().text(), "Ignore case finds Case and case.");
     EXPECT_EQ(cursor.selectionStart() - cursor.block().position(), QString("Ignore case finds Case and ").size());
+}
+
+TEST_F(WinhelpQt, DefaultSizeShowsTheToolbarAndAboutShowsTheIcon)
+{
+    QMainWindow* window = FrameWindowOf(*m_app.m_pMainWnd);
+    window->resize(m_defaultSize);
+    EXPECT_EQ(HiddenOrBareToolButtons(*window), "");
+    CDialog about(IDD_ABOUTBOX);
+    QPixmap picture = IconControlPicture(about);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.toImage(), ProgramIcon("winhelp").pixmap(32, 32).toImage());
 }
 
 } // namespace
