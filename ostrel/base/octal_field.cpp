@@ -1,18 +1,21 @@
 // Octal header fields: parsing and fixed-width formatting.
 #include "ostrel/base/octal_field.h"
 
+#include <cstring>
+
 std::uint64_t ParseOctalField(const char* pField, std::size_t nWidth)
 {
     std::size_t i = 0;
     while (i < nWidth && pField[i] == ' ')
         i++;
-    std::uint64_t nValue = 0;
     // 21 digits already exceed 64 bits; no field is that wide, but stay defined for any width.
-    for (std::size_t nDigits = 0; i < nWidth && nDigits < 21; i++, nDigits++) {
-        char c = pField[i];
-        if (c < '0' || c > '7')
+    std::size_t nEnd = nWidth - i > 21 ? i + 21 : nWidth;
+    std::uint64_t nValue = 0;
+    for (; i < nEnd; i++) {
+        unsigned nDigit = static_cast<unsigned char>(pField[i]) - static_cast<unsigned>('0');
+        if (nDigit > 7)
             break;
-        nValue = nValue * 8 + static_cast<std::uint64_t>(c - '0');
+        nValue = nValue * 8 + nDigit;
     }
     return nValue;
 }
@@ -26,10 +29,13 @@ std::uint64_t OctalFieldMax(std::size_t nDigits)
 
 bool FormatOctalField(char* pField, std::size_t nDigits, std::uint64_t nValue)
 {
-    bool bFits = nValue <= OctalFieldMax(nDigits);
+    if (nValue > OctalFieldMax(nDigits)) {
+        std::memset(pField, '7', nDigits);
+        return false;
+    }
     for (std::size_t i = nDigits; i > 0; i--) {
-        pField[i - 1] = bFits ? static_cast<char>('0' + (nValue & 7)) : '7';
+        pField[i - 1] = static_cast<char>('0' + (nValue & 7));
         nValue >>= 3;
     }
-    return bFits;
+    return true;
 }

@@ -99,11 +99,18 @@ ReadResult ReadCpioMember(std::FILE* pArchive, CArchiveMember& member)
         return READ_END;
     CCpioHeader header;
     DecodeCpioHeader(raw, header);
-    // namesize has six octal digits, so the name buffer stays below 256 KiB whatever the input.
-    std::vector<char> vecName(header.nNameSize);
-    if (std::fread(vecName.data(), 1, vecName.size(), pArchive) != vecName.size())
+    // namesize has six octal digits, so the name buffer stays below 256 KiB whatever the input;
+    // the usual short name needs no allocation of its own.
+    char aShort[256];
+    std::vector<char> vecLong;
+    char* pName = aShort;
+    if (header.nNameSize > sizeof aShort) {
+        vecLong.resize(header.nNameSize);
+        pName = vecLong.data();
+    }
+    if (std::fread(pName, 1, header.nNameSize, pArchive) != header.nNameSize)
         return READ_CORRUPT;
-    member.strName.assign(vecName.begin(), std::find(vecName.begin(), vecName.end(), '\0'));
+    member.strName.assign(pName, std::find(pName, pName + header.nNameSize, '\0'));
     FillStatus(header, member.status);
     member.eKind = CpioMemberKind(header.nMode);
     member.nDataBytes = header.nFileSize;

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -64,18 +67,28 @@ bool PlaceName(const std::string& strName, ArchiveFormat eFormat, CTarHeader& he
 
 namespace {
 
-// Eight bytes at a time, in four 16-bit lanes: a block's 64 words add at most 64 * 510 to a lane.
+// Sixteen bytes at a time where SSE2 sums them (into two 64-bit halves), then eight at a time in
+// four 16-bit lanes: a block's 64 words add at most 64 * 510 to a lane.
 std::uint32_t SumUnsigned(const unsigned char* pBytes, std::size_t nBytes)
 {
+    std::uint64_t nWide = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    for (; i + 16 <= nBytes; i += 16)
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pBytes + i)), zero));
+    nWide = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+#endif
     constexpr std::uint64_t LOW_BYTES = 0x00ff00ff00ff00ffull;
     std::uint64_t nLanes = 0;
-    std::size_t i = 0;
     for (; i + 8 <= nBytes; i += 8) {
         std::uint64_t nWord;
         std::memcpy(&nWord, pBytes + i, sizeof nWord);
         nLanes += (nWord & LOW_BYTES) + ((nWord >> 8) & LOW_BYTES);
     }
-    std::uint32_t nSum = static_cast<std::uint32_t>((nLanes & 0xffff) + ((nLanes >> 16) & 0xffff) +
+    std::uint32_t nSum = static_cast<std::uint32_t>(nWide + (nLanes & 0xffff) + ((nLanes >> 16) & 0xffff) +
                                                     ((nLanes >> 32) & 0xffff) + (nLanes >> 48));
     for (; i < nBytes; i++)
         nSum += pBytes[i];

@@ -5,6 +5,7 @@
 #include "tests/ostrel/ostrel_fixture.h"
 
 #include <cstring>
+#include <functional>
 
 using ostrel_test::CCaptureStream;
 using ostrel_test::CMemoryStream;
@@ -49,6 +50,35 @@ TEST(TarChecksum, Kinds)
     EXPECT_EQ(ComputeTarChecksum(header, CHECKSUM_SIGNED_512), 256 - 1 + 1);
     std::memset(header.chksum, '7', sizeof header.chksum); // the stored digits never count
     EXPECT_EQ(ComputeTarChecksum(header, CHECKSUM_UNSIGNED_500), 256 + 255);
+}
+
+// The sums taken many bytes at a time against one byte at a time, where wide sums could overflow
+// a lane or lose the bytes after the last whole step.
+TEST(TarChecksum, SameAsSummingByteByByte)
+{
+    const auto byByte = [](const CTarHeader& header, std::size_t nBytes, bool bSigned) {
+        const unsigned char* pBytes = reinterpret_cast<const unsigned char*>(&header);
+        std::int64_t nSum = 0;
+        for (std::size_t i = 0; i < nBytes; i++) {
+            bool bChecksum = i >= offsetof(CTarHeader, chksum) && i < offsetof(CTarHeader, chksum) + 8;
+            nSum += bChecksum ? ' ' : bSigned ? static_cast<signed char>(pBytes[i]) : pBytes[i];
+        }
+        return nSum;
+    };
+    const std::function<unsigned char(std::size_t)> patterns[] = {
+        [](std::size_t) { return static_cast<unsigned char>(0xff); },
+        [](std::size_t i) { return static_cast<unsigned char>(i * 37 + 11); },
+        [](std::size_t i) { return static_cast<unsigned char>(i >= 496 ? 0xfe : 0); }, // only the tail
+    };
+    for (const auto& pattern : patterns) {
+        CTarHeader header;
+        unsigned char* pBytes = reinterpret_cast<unsigned char*>(&header);
+        for (std::size_t i = 0; i < sizeof header; i++)
+            pBytes[i] = pattern(i);
+        EXPECT_EQ(ComputeTarChecksum(header, CHECKSUM_UNSIGNED_500), byByte(header, 500, false));
+        EXPECT_EQ(ComputeTarChecksum(header, CHECKSUM_UNSIGNED_512), byByte(header, 512, false));
+        EXPECT_EQ(ComputeTarChecksum(header, CHECKSUM_SIGNED_512), byByte(header, 512, true));
+    }
 }
 
 TEST(TarChecksum, AcceptsEveryHonestSum)
