@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,11 +23,10 @@ bool IsContinuationByte(char c)
 
 // The length in bytes of the character that starts at nAt: a byte and the UTF-8 continuation
 // bytes after it, so that a multi-byte character is taken or left whole.
-std::size_t CharacterLength(const std::string& strText, std::size_t nAt)
+std::size_t CharacterLength(std::string_view text, std::size_t nAt)
 {
     std::size_t nEnd = nAt + 1;
-    while (nEnd < strText.size() && nEnd - nAt < 4 && IsContinuationByte(strText[nEnd]) &&
-           !IsContinuationByte(strText[nAt]))
+    while (nEnd < text.size() && nEnd - nAt < 4 && IsContinuationByte(text[nEnd]) && !IsContinuationByte(text[nAt]))
         nEnd++;
     return nEnd - nAt;
 }
@@ -37,55 +37,64 @@ bool IsBlank(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// The component cut to 8.3, appended to strOut.
+void AppendShortened(std::string& strOut, std::string_view component)
+{
+    std::size_t nTaken = 0;
+    for (std::size_t i = 0; i < component.size() && component[i] != '.' && nTaken < 8;) {
+        std::size_t nLength = CharacterLength(component, i);
+        if (!IsBlank(component[i])) {
+            strOut.append(component.substr(i, nLength));
+            nTaken++;
+        }
+        i += nLength;
+    }
+    std::size_t nDot = component.rfind('.');
+    if (nDot != std::string_view::npos) {
+        strOut += '.';
+        std::size_t i = nDot + 1;
+        for (int nCount = 0; i < component.size() && nCount < 3; nCount++)
+            i += CharacterLength(component, i);
+        strOut.append(component.substr(nDot + 1, i - nDot - 1));
+    }
+}
+
 } // namespace
 
 void ShortenComponent(std::string& strComponent)
 {
     std::string strShort;
-    std::size_t nTaken = 0;
-    for (std::size_t i = 0; i < strComponent.size() && strComponent[i] != '.' && nTaken < 8;) {
-        std::size_t nLength = CharacterLength(strComponent, i);
-        if (!IsBlank(strComponent[i])) {
-            strShort.append(strComponent, i, nLength);
-            nTaken++;
-        }
-        i += nLength;
-    }
-    std::size_t nDot = strComponent.rfind('.');
-    if (nDot != std::string::npos) {
-        strShort += '.';
-        std::size_t i = nDot + 1;
-        for (int nCount = 0; i < strComponent.size() && nCount < 3; nCount++)
-            i += CharacterLength(strComponent, i);
-        strShort.append(strComponent, nDot + 1, i - nDot - 1);
-    }
-    strComponent = strShort;
+    AppendShortened(strShort, strComponent);
+    strComponent = std::move(strShort);
 }
 
 void ConvertName(std::string& strName)
 {
     // A leading run of dots goes only where it is a "./" or "../" (or the whole name), so that
     // ".profile" stays a name of its own.
-    std::size_t nStart = strName.find_first_not_of('.');
-    if (nStart == std::string::npos || strName[nStart] != '/')
-        nStart = nStart == std::string::npos ? strName.size() : 0;
-    bool bTrailingSlash = !strName.empty() && strName.back() == '/';
+    std::string_view name = strName;
+    std::size_t nStart = name.find_first_not_of('.');
+    if (nStart == std::string_view::npos || name[nStart] != '/')
+        nStart = nStart == std::string_view::npos ? name.size() : 0;
+    bool bTrailingSlash = !name.empty() && name.back() == '/';
     std::string strResult;
-    while (nStart < strName.size()) {
-        std::size_t nEnd = strName.find('/', nStart);
-        if (nEnd == std::string::npos)
-            nEnd = strName.size();
-        std::string strPart = strName.substr(nStart, nEnd - nStart);
+    strResult.reserve(name.size());
+    while (nStart < name.size()) {
+        std::size_t nEnd = name.find('/', nStart);
+        if (nEnd == std::string_view::npos)
+            nEnd = name.size();
+        std::string_view part = name.substr(nStart, nEnd - nStart);
         nStart = nEnd + 1;
-        if (strPart.empty())
+        if (part.empty())
             continue;
         // A shortened component holds at most one '.', so ".." cannot survive it.
-        ShortenComponent(strPart);
-        strResult += (strResult.empty() ? "" : "/") + strPart;
+        if (!strResult.empty())
+            strResult += '/';
+        AppendShortened(strResult, part);
     }
     if (bTrailingSlash && !strResult.empty())
         strResult += '/';
-    strName = strResult;
+    strName = std::move(strResult);
 }
 
 void MakeDirectories(const std::string& strPath)
@@ -306,7 +315,7 @@ private:
     bool m_bNew = false;   // the name itself was created by this member
 };
 
-StepResult ExtractFile(CWalk& walk, const CArchiveMember& member, std::string strName)
+StepResult ExtractFile(CWalk& walk, const CArchiveMember& member, std::string& strName)
 {
     StepResult eChoice = AskName(strName, walk);
     if (eChoice != STEP_EXTRACTED)
@@ -346,7 +355,7 @@ StepResult ExtractOne(CWalk& walk)
     CArchiveMember member;
     if (!ReadHeader(walk, member))
         return STEP_END;
-    std::string strName = member.strName;
+    std::string& strName = member.strName;
     ConvertName(strName);
     if (member.eKind == MEMBER_DIRECTORY) {
         walk.tree.MakeDirectories(strName);

@@ -65,8 +65,9 @@ void CTargetTree::Remember(const std::string& strKey, int nFd)
     m_nLastFd = nFd;
 }
 
-int CTargetTree::Reach(bool bAbsolute, const std::vector<std::string_view>& vecParts, bool bMake)
+int CTargetTree::Reach(bool bAbsolute, std::string_view path, bool bMake)
 {
+    std::vector<std::string_view> vecParts = SplitPath(path);
     if (!bAbsolute && vecParts.empty())
         return m_nRoot;
     std::string strKey = JoinParts(bAbsolute, vecParts, vecParts.size());
@@ -102,12 +103,50 @@ int CTargetTree::Reach(bool bAbsolute, const std::vector<std::string_view>& vecP
     return nFd;
 }
 
+// Most members lie in the directory reached last: its key is compared with the path's components
+// as they come, without splitting the path.
+bool CTargetTree::IsLastReached(bool bAbsolute, std::string_view path) const
+{
+    if (m_nLastFd < 0)
+        return false;
+    std::string_view key = m_strLastKey;
+    std::size_t nAt = 0; // in key
+    if (bAbsolute) {
+        if (key.empty() || key[0] != '/')
+            return false;
+        nAt = 1;
+    }
+    bool bFirst = true;
+    std::size_t nStart = 0;
+    while (nStart <= path.size()) {
+        std::size_t nEnd = path.find('/', nStart);
+        if (nEnd == std::string_view::npos)
+            nEnd = path.size();
+        std::string_view part = path.substr(nStart, nEnd - nStart);
+        nStart = nEnd + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (!bFirst) {
+            if (nAt >= key.size() || key[nAt] != '/')
+                return false;
+            nAt++;
+        }
+        if (key.substr(nAt, part.size()) != part)
+            return false;
+        nAt += part.size();
+        bFirst = false;
+    }
+    // No component at all is the root, which is never kept as the last directory.
+    return !bFirst && nAt == key.size();
+}
+
 void CTargetTree::MakeDirectories(const std::string& strPath)
 {
     if (m_nRoot < 0)
         return;
     bool bAbsolute = !strPath.empty() && strPath[0] == '/';
-    Reach(bAbsolute, SplitPath(strPath), true);
+    if (!IsLastReached(bAbsolute, strPath))
+        Reach(bAbsolute, strPath, true);
 }
 
 int CTargetTree::OpenParent(const std::string& strPath, std::string& strLeaf)
@@ -120,5 +159,6 @@ int CTargetTree::OpenParent(const std::string& strPath, std::string& strLeaf)
     if (nSlash == std::string::npos)
         return m_nRoot;
     bool bAbsolute = strPath[0] == '/';
-    return Reach(bAbsolute, SplitPath(std::string_view(strPath).substr(0, nSlash)), true);
+    std::string_view directory = std::string_view(strPath).substr(0, nSlash);
+    return IsLastReached(bAbsolute, directory) ? m_nLastFd : Reach(bAbsolute, directory, true);
 }

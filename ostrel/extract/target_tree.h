@@ -25,8 +25,10 @@ public:
     int OpenParent(const std::string& strPath, std::string& strLeaf);
 
 private:
-    // Opens the directory of the components, making missing ones when bMake is set.
-    int Reach(bool bAbsolute, const std::vector<std::string_view>& vecParts, bool bMake);
+    // Opens the directory of the path's components, making missing ones when bMake is set.
+    int Reach(bool bAbsolute, std::string_view path, bool bMake);
+    // Whether the path's components name the directory kept open.
+    bool IsLastReached(bool bAbsolute, std::string_view path) const;
     void Remember(const std::string& strKey, int nFd);
 
     int m_nRoot = -1;

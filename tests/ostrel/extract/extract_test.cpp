@@ -2,11 +2,13 @@
 // member walk with its choices, options, questions and failures, over archives our writer made.
 #include "ostrel/cpio/cpio_format.h"
 #include "ostrel/extract/extract.h"
+#include "ostrel/extract/target_tree.h"
 #include "ostrel/tar/tar_format.h"
 #include "tests/ostrel/walk_fixture.h"
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +35,9 @@ TEST(ConvertName, EightDotThreeRelative)
         {"a//b", "a/b"},
         {"x/..../y", "x/./y"},
         {"Upper/Case.TXT", "Upper/Case.TXT"},
+        {"a/ /b", "a//b"}, // a component of blanks only is left empty between its slashes
+        {" /b", "b"},
+        {"a/ /", "a//"},
     };
     for (const auto& [name, expected] : cases) {
         std::string strName = name;
@@ -105,6 +110,38 @@ TEST(ShortenComponent, NeverCutsInsideAUtf8Character)
     std::string strName = "ordner-mit-ümlauten/ünïcödé-name.ñame";
     ConvertName(strName);
     EXPECT_EQ(strName, "ordner-m/ünïcödé-.ñam");
+}
+
+class CTargetTreeTest : public CWalkTest {};
+
+// The directory kept from the last member is taken again only for the same components, however
+// the path spells them; a name that merely starts like it is another directory.
+TEST_F(CTargetTreeTest, LastDirectoryOnlyForTheSameComponents)
+{
+    MakeTree({{"a/b/", ""}, {"a/bc/", ""}, {"ab/", ""}});
+    const auto inode = [](int nFd) {
+        struct stat info {};
+        return nFd >= 0 && fstat(nFd, &info) == 0 ? info.st_ino : 0;
+    };
+    const auto inodeOf = [](const std::string& strPath) {
+        struct stat info {};
+        return stat(strPath.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const struct {
+        const char* pszPath;
+        const char* pszParent;
+    } cases[] = {
+        {"a/b/x", "a/b"},  {"a/bc/x", "a/bc"}, {"a/b/./y", "a/b"}, {"./a//b/z", "a/b"}, {"a/b", "a"},
+        {"ab/x", "ab"},    {"a/x", "a"},       {"x", "."},         {"a/b/c/d", "a/b/c"}, {"a/b/c", "a/b"},
+        {"a/b/c/e", "a/b/c"},
+    };
+    CTargetTree tree;
+    for (const auto& c : cases) {
+        std::string strLeaf;
+        int nFd = tree.OpenParent(c.pszPath, strLeaf);
+        ASSERT_GE(nFd, 0) << c.pszPath;
+        EXPECT_EQ(inode(nFd), inodeOf(c.pszParent)) << c.pszPath;
+    }
 }
 
 class CExtract : public CWalkTest {
