@@ -222,6 +222,30 @@ int WriteAndEnd(CArchiveWriter& writer, const CFormatOps& ops, const std::string
     return nResult;
 }
 
+// The archive opened for writing with nothing in it, as O_TRUNC would leave it. A file that is
+// already empty is not truncated again: on some file systems a truncation makes the close that
+// follows start writing the new contents out at once, which a new archive does not need. Its
+// times are set as the truncation would have set them.
+int OpenEmptied(const std::string& strArchive)
+{
+    int nFd = open(strArchive.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (nFd < 0)
+        return nFd;
+    struct stat info {};
+    bool bStatus = fstat(nFd, &info) == 0;
+    if (bStatus && !S_ISREG(info.st_mode))
+        return nFd; // O_TRUNC leaves pipes and devices as they are
+    if (bStatus && info.st_size == 0) {
+        futimens(nFd, nullptr);
+        return nFd;
+    }
+    if (ftruncate(nFd, 0) != 0) {
+        close(nFd);
+        return -1;
+    }
+    return nFd;
+}
+
 } // namespace
 
 int WriteDirectoryTree(CArchiveWriter& writer, const CFormatOps& ops, const std::string& strPattern, bool bDescend,
@@ -271,7 +295,7 @@ int WriteArchive(const std::string& strArchive, int nFormat, bool bAppend, const
     }
     std::vector<CArchiveMember>* pNew = pWritten != nullptr ? &pWritten->vecNew : nullptr;
     if (!bAppend) {
-        int nFd = open(strArchive.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        int nFd = OpenEmptied(strArchive);
         if (nFd < 0) {
             ReportMessage("cant create " + strArchive);
             return 0;
