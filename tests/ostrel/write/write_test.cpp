@@ -6,6 +6,9 @@
 #include "tests/ostrel/walk_fixture.h"
 
 #include <algorithm>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using ostrel_test::CMessageRecorder;
@@ -177,6 +180,28 @@ TEST_F(CWrite, CreateReplacesAndFailsCleanly)
         EXPECT_EQ(WriteArchive(m_dir.Join(c.strArchive), c.nFormat, c.bAppend, "*.*", true, nullptr), 0);
         EXPECT_EQ(recorder.Messages(), std::vector<std::string>{c.strMessage});
     }
+}
+
+// Create leaves nothing of what the file held, and an archive that was already empty is stamped
+// as a truncation would stamp it even when the walk is abandoned before writing anything.
+TEST_F(CWrite, CreateEmptiesAndStampsTheArchive)
+{
+    MakeTree({{"src/a.txt", "a"}, {"long/" + std::string(120, 'l') + ".txt", "l"}});
+    m_dir.WriteFile("x.cpio", std::string(5000, 'q'));
+    ASSERT_EQ(WriteFrom("src", "x.cpio", FMT_CPIO), 1);
+    EXPECT_EQ(m_dir.ReadFile("x.cpio").size(), 76u + 6 + 1 + 76 + 11) << "no byte of the old contents is left";
+
+    m_dir.WriteFile("x.tar", "");
+    struct timespec old[2] = {{946684800, 0}, {946684800, 0}}; // 1 January 2000
+    ASSERT_EQ(utimensat(AT_FDCWD, m_dir.Join("x.tar").c_str(), old, 0), 0);
+    time_t tBefore = time(nullptr);
+    CMessageRecorder recorder;
+    EXPECT_EQ(WriteFrom("long", "x.tar", FMT_TAR), 0);
+    struct stat info {};
+    ASSERT_EQ(stat(m_dir.Join("x.tar").c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 0);
+    EXPECT_GE(info.st_mtime, tBefore);
+    EXPECT_GE(info.st_ctime, tBefore);
 }
 
 TEST_F(CWrite, LinkedDirectoriesAreNotEntered)
