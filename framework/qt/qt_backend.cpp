@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -117,6 +118,38 @@ QString FilterOf(const std::string& filter)
         filters << parts[i] + " (" + QString(parts[i + 1]).replace("*.*", "*").replace(';', ' ') + ")";
     return filters.join(";;");
 }
+
+bool HasWildcards(const QString& name) { return name.contains('*') || name.contains('?'); }
+
+// The common file dialog. Its file-name field starts with the caller's name, wildcards and all;
+// a name with wildcards accepted there lists the matching files instead of naming a file to take.
+class CFileChooser : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    // The list shows the files pattern matches, and the field shows pattern.
+    void ShowPattern(const QString& pattern, bool bFilter = true)
+    {
+        if (bFilter)
+            setNameFilter(QString(pattern).replace("*.*", "*"));
+        if (QLineEdit* field = NameField())
+            field->setText(pattern);
+    }
+    QLineEdit* NameField() const { return findChild<QLineEdit*>("fileNameEdit"); }
+
+    void accept() override
+    {
+        QLineEdit* field = NameField();
+        QString typed = field != nullptr ? field->text().trimmed() : QString();
+        int slash = typed.lastIndexOf('/');
+        if (!HasWildcards(typed.mid(slash + 1)))
+            return QFileDialog::accept();
+        if (slash >= 0)
+            setDirectory(QDir(directory()).absoluteFilePath(typed.left(slash + 1)));
+        ShowPattern(typed.mid(slash + 1));
+        field->selectAll();
+    }
+};
 
 } // namespace
 
@@ -242,7 +275,7 @@ int CQtBackend::ShowMessage(const std::string& caption, const std::string& text,
 bool CQtBackend::AskFileName(CFileDialog& dlg)
 {
     QString dir = FromUtf8(dlg.m_strInitialDir.empty() ? platform::GetCurrentDir() : dlg.m_strInitialDir);
-    QFileDialog chooser(ActiveWindow(), QString(), dir);
+    CFileChooser chooser(ActiveWindow(), QString(), dir);
     chooser.setOption(QFileDialog::DontUseNativeDialog, true);
     chooser.setAcceptMode(dlg.m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     chooser.setFileMode(dlg.m_bOpenFileDialog && (dlg.m_nFlags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
@@ -253,9 +286,9 @@ bool CQtBackend::AskFileName(CFileDialog& dlg)
     QString name = FromUtf8(dlg.m_strFileName);
     if (!dlg.m_strFilter.empty())
         chooser.setNameFilter(FilterOf(dlg.m_strFilter));
-    else if (name.contains('*') || name.contains('?'))
-        chooser.setNameFilter(QString(name).replace("*.*", "*")); // a wildcard name filters the list
-    if (!name.isEmpty() && !name.contains('*') && !name.contains('?'))
+    if (HasWildcards(name))
+        chooser.ShowPattern(name, dlg.m_strFilter.empty()); // a filter of the caller's stays
+    else if (!name.isEmpty())
         chooser.selectFile(name);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return false;

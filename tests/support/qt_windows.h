@@ -14,8 +14,6 @@
 
 #include <string>
 
-#include "framework/dialog.h"
-
 // The buttons of window's toolbars, shown at the window's present size, that are hidden behind the
 // overflow arrow, cut off, or have no picture: each as its text and what is wrong, "; " between.
 inline std::string HiddenOrBareToolButtons(QMainWindow& window)
@@ -39,9 +37,10 @@ inline std::string HiddenOrBareToolButtons(QMainWindow& window)
     return faults.join("; ").toStdString();
 }
 
-// The picture in the icon control of the modal dialog dlg, seen while it is shown (then it is
-// cancelled); null when it shows none.
-inline QPixmap IconControlPicture(CDialog& dlg)
+// The picture in the icon control of the modal dialog that showModal shows (an About box), seen
+// while it is shown (then it is cancelled); null when it shows none.
+template <class TShowModal>
+QPixmap IconControlPicture(TShowModal showModal)
 {
     QPixmap picture;
     QTimer::singleShot(0, [&picture] {
@@ -54,6 +53,6 @@ inline QPixmap IconControlPicture(CDialog& dlg)
         }
         top->reject();
     });
-    dlg.DoModal();
+    showModal();
     return picture;
 }

@@ -30,6 +30,7 @@
 #include "framework/qt/picture.h"
 #include "framework/qt/qt_backend.h"
 #include "framework/script/script_backend.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -591,6 +592,53 @@ TEST_F(CQtTest, FileDialogAnswersAnAbsolutePath)
     CFileDialog open(true);
     EXPECT_EQ(open.DoModal(), IDCANCEL);
     std::filesystem::remove_all(dir);
+}
+
+// The file-name field starts with the name the caller gives, wildcards and all; a name with
+// wildcards accepted there lists what it matches and leaves the dialog open for the choice.
+TEST_F(CQtTest, FileDialogStartsWithTheGivenNameAndTakesWildcardsAsAFilter)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    CTempDir dir;
+    dir.WriteFile("notes.txt", "a");
+    dir.WriteFile("main.c", "b");
+    struct {
+        bool bOpen;
+        const char* pszName;
+        QStringList filters; // what the list shows at the start
+    } const cases[] = {
+        {false, "*.*", {"*"}}, {true, "*.*", {"*"}}, {false, "report.txt", {"All Files (*)"}}, {true, "*.c", {"*.c"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bOpen ? "open " : "save ") + c.pszName);
+        CFileDialog file(c.bOpen, "", c.pszName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+        file.m_strInitialDir = dir.Path();
+        QString shown;
+        QStringList filters, filtersAfter;
+        bool bOpenAfterPattern = false;
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            auto* field = chooser->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(field, nullptr);
+            shown = field->text();
+            filters = chooser->nameFilters();
+            field->setText("*.txt");
+            QMetaObject::invokeMethod(chooser, "accept");
+            bOpenAfterPattern = chooser->isVisible();
+            filtersAfter = chooser->nameFilters();
+            field->setText(c.bOpen ? "notes.txt" : "new.txt");
+            QMetaObject::invokeMethod(chooser, "accept");
+        });
+        int result = file.DoModal();
+        EXPECT_EQ(shown.toStdString(), c.pszName);
+        EXPECT_EQ(filters, c.filters);
+        EXPECT_TRUE(bOpenAfterPattern);
+        EXPECT_EQ(filtersAfter, QStringList{"*.txt"});
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(file.GetPathName(), dir.Join(c.bOpen ? "notes.txt" : "new.txt"));
+    }
 }
 
 namespace {

@@ -123,7 +123,7 @@ TEST_F(WinhelpQt, DefaultSizeShowsTheToolbarAndAboutShowsTheIcon)
     window->resize(m_defaultSize);
     EXPECT_EQ(HiddenOrBareToolButtons(*window), "");
     CDialog about(IDD_ABOUTBOX);
-    QPixmap picture = IconControlPicture(about);
+    QPixmap picture = IconControlPicture([&about] { about.DoModal(); });
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.toImage(), ProgramIcon("winhelp").pixmap(32, 32).toImage());
 }

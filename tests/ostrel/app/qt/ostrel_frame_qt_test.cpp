@@ -46,7 +46,7 @@ TEST_F(COstrelFrame, DefaultSizeShowsEveryToolbarButtonWithItsPicture)
 TEST_F(COstrelFrame, AboutBoxShowsTheProgramsIcon)
 {
     CAboutDlg about;
-    QPixmap picture = IconControlPicture(about);
+    QPixmap picture = IconControlPicture([&about] { about.DoModal(); });
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.toImage(), ProgramIcon("ostrel").pixmap(32, 32).toImage());
     EXPECT_NE(picture.toImage(), ProgramIcon("").pixmap(32, 32).toImage()) << "not the suite's page";
