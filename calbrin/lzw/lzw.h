@@ -64,6 +64,10 @@ std::uint32_t ChooseHashSize(std::uint64_t nFileSize);
 // LZW_NO_SAVINGS when the result is larger than the input (the sink then holds it anyway).
 LzwResult LzwCompress(CLzwSource& source, CLzwSink& sink, CLzwTables& tables,
                       std::uint32_t nHashSize);
+// The same on the hash table alone, probe by probe. LzwCompress must write the same bytes for
+// any input; tests and the fuzzer hold it to that.
+LzwResult LzwCompressExact(CLzwSource& source, CLzwSink& sink, CLzwTables& tables,
+                           std::uint32_t nHashSize);
 
 // Reads the three header bytes: LZW_NOT_COMPRESSED, LZW_TOO_MANY_BITS, LZW_CORRUPT (no flags
 // byte) or LZW_OK.

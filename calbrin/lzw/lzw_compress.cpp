@@ -4,6 +4,13 @@
 // of compress -b 16; after it, it is not: that program keeps the table while the ratio merely
 // holds, checks the ratio already on the code that fills the table, and pads a group cut short
 // by a clear with zeros where ours keeps the bytes of the group before. Any reader takes both.
+//
+// The codes depend on the hash table's layout in one way only: a stored key 0 (the byte 0 after
+// the string "0") reads as a free slot, so a later probe passing it takes its place and the entry
+// is lost. Until that key is stored, the table acts as a plain dictionary, and a faster one with
+// the same entries gives the same codes. The compressor runs on that one and moves its entries
+// into the hash table, in the order they were made, when the key 0 is about to be stored; from
+// there to the next clear it codes on the hash table itself.
 #include "calbrin/lzw/lzw.h"
 
 #include <algorithm>
@@ -30,13 +37,104 @@ constexpr CHashSizeRule HASH_SIZE_RULES[] = {
     {4096, 5003}, {8192, 9001}, {16384, 18013}, {32768, 35023}, {47000, 50021},
 };
 
+// The dictionary of the hash table, laid out for speed. Strings of two bytes have a direct slot;
+// longer ones sit in an open table at a place taken from a hash of their bytes, their entry naming
+// the place of the string they extend and their last byte. A lookup's place then follows from the
+// input alone, not from the code the lookup before found, so the lookups along a string overlap
+// instead of waiting for each other. A stamp in every entry empties the table without clearing it.
+class CStringTable {
+public:
+    static constexpr std::uint32_t SLOTS = 98304;
+    // Places: 0 to SLOTS-1 the open table, then one per byte pair, then one per byte.
+    static constexpr std::uint32_t PAIR_BASE = SLOTS;
+    static constexpr std::uint32_t BYTE_BASE = PAIR_BASE + 65536;
+    static constexpr int STAMP_SHIFT = 26;
+    static constexpr std::uint32_t LAST_STAMP = (1u << (32 - STAMP_SHIFT)) - 1;
+
+    bool Allocate();
+    // Empties the dictionary.
+    void Clear();
+    static std::uint32_t StepHash(std::uint32_t nHash, std::uint32_t c)
+    {
+        return (nHash + c) * 0x9E3779B1u;
+    }
+    static std::uint32_t Home(std::uint32_t nHash)
+    {
+        return static_cast<std::uint32_t>((std::uint64_t{nHash} * SLOTS) >> 32);
+    }
+    std::uint32_t Entry(std::uint32_t nPlace, std::uint32_t c) const
+    {
+        return (m_nStamp << STAMP_SHIFT) | (nPlace << 8) | c;
+    }
+    bool IsCurrent(std::uint32_t nEntry) const { return (nEntry >> STAMP_SHIFT) == m_nStamp; }
+    // Fills pKeyOf[code] with the hash table's key of every code in the dictionary.
+    void ListKeys(std::int32_t* pKeyOf) const;
+
+    std::uint32_t* Keys() { return m_pKeys.get(); }
+    // The code of every place but the single bytes; 0 for a pair not in the dictionary.
+    std::uint16_t* Codes() { return m_pCodes.get(); }
+    std::int32_t* KeyOfScratch() { return m_pKeyOf.get(); }
+    std::uint32_t Stamp() const { return m_nStamp; }
+
+private:
+    std::unique_ptr<std::uint32_t[]> m_pKeys;
+    std::unique_ptr<std::uint16_t[]> m_pCodes;
+    std::unique_ptr<std::int32_t[]> m_pKeyOf; // left untouched (and unmapped) until needed
+    std::uint32_t m_nStamp = 0;
+};
+
+bool CStringTable::Allocate()
+{
+    m_pKeys.reset(new (std::nothrow) std::uint32_t[SLOTS]());
+    m_pCodes.reset(new (std::nothrow) std::uint16_t[BYTE_BASE]());
+    m_pKeyOf.reset(new (std::nothrow) std::int32_t[std::size_t{1} << MAX_BITS]);
+    if (m_pKeys && m_pCodes && m_pKeyOf)
+        return true;
+    m_pKeys.reset();
+    m_pCodes.reset();
+    m_pKeyOf.reset();
+    return false;
+}
+
+void CStringTable::Clear()
+{
+    std::memset(m_pCodes.get() + PAIR_BASE, 0, 65536 * sizeof(std::uint16_t));
+    if (++m_nStamp > LAST_STAMP) {
+        std::memset(m_pKeys.get(), 0, SLOTS * sizeof(std::uint32_t));
+        m_nStamp = 1;
+    }
+}
+
+void CStringTable::ListKeys(std::int32_t* pKeyOf) const
+{
+    for (std::uint32_t nPair = 0; nPair < 65536; nPair++) {
+        const std::uint16_t nCode = m_pCodes[PAIR_BASE + nPair];
+        if (nCode != 0)
+            pKeyOf[nCode] = static_cast<std::int32_t>(((nPair & 0xFF) << MAX_BITS) + (nPair >> 8));
+    }
+    for (std::uint32_t i = 0; i < SLOTS; i++) {
+        const std::uint32_t nEntry = m_pKeys[i];
+        if (!IsCurrent(nEntry))
+            continue;
+        const std::uint32_t nParent = (nEntry >> 8) & ((1u << (STAMP_SHIFT - 8)) - 1);
+        pKeyOf[m_pCodes[i]] =
+            static_cast<std::int32_t>(((nEntry & 0xFF) << MAX_BITS) + m_pCodes[nParent]);
+    }
+}
+
 class CLzwCompressor {
 public:
-    CLzwCompressor(CLzwSink& sink, CLzwTables& tables, std::uint32_t nHashSize);
+    CLzwCompressor(CLzwSink& sink, CLzwTables& tables, std::uint32_t nHashSize, bool bHashOnly);
     LzwResult Run(CLzwSource& source);
 
 private:
-    void CompressBytes(CLzwSource& source, std::int32_t& nEnt);
+    void CompressBytes(CLzwSource& source);
+    std::size_t CompressOnHash(const std::uint8_t* pData, std::size_t nAvail, std::uint64_t nBase);
+    std::size_t CompressOnStrings(const std::uint8_t* pData, std::size_t nAvail,
+                                  std::uint64_t nBase);
+    void ClearDictionary();
+    void MoveToHashTable();
+    std::int32_t CodeOfPlace(std::uint32_t nPlace);
     std::int32_t FindSlot(std::int32_t nKey, std::int32_t nIndex, std::int32_t& nEnt) const;
     void AddCode(std::int32_t nSlot, std::int32_t nKey);
     void PutCode(std::int32_t nCode);
@@ -49,6 +147,15 @@ private:
     const std::uint64_t* Presence() const { return m_bPresenceValid ? m_pPresence.get() : nullptr; }
 
     CLzwSink& m_sink;
+    // Coding on the string table (true) or on the hash table itself.
+    bool m_bOnStrings = false;
+    bool m_bHashOnly;
+    // The current string: its code on the hash table, its place and hash on the string table.
+    std::int32_t m_nPrefix = -1;
+    std::uint32_t m_nPlace = 0;
+    std::uint32_t m_nStringHash = 0;
+    CStringTable m_strings;
+    bool m_bStringsAllocated = false;
     std::int32_t* m_pHash;
     std::uint16_t* m_pCode;
     std::int32_t m_nHashSize;
@@ -92,8 +199,9 @@ int HashShift(std::int32_t nHashSize)
     return 8 - nDoublings;
 }
 
-CLzwCompressor::CLzwCompressor(CLzwSink& sink, CLzwTables& tables, std::uint32_t nHashSize)
-    : m_sink(sink), m_pHash(tables.HashTable()), m_pCode(tables.CodeTable()),
+CLzwCompressor::CLzwCompressor(CLzwSink& sink, CLzwTables& tables, std::uint32_t nHashSize,
+                               bool bHashOnly)
+    : m_sink(sink), m_bHashOnly(bHashOnly), m_pHash(tables.HashTable()), m_pCode(tables.CodeTable()),
       m_nHashSize(static_cast<std::int32_t>(std::clamp(nHashSize, HASH_SIZE_RULES[0].nSlots, HASH_SLOTS)))
 {
     m_nHashShift = HashShift(m_nHashSize);
@@ -229,7 +337,7 @@ void CLzwCompressor::CheckCompressionRatio()
         return;
     }
     m_nLastRatio = 0;
-    ClearHashTable(static_cast<std::uint32_t>(m_nHashSize));
+    ClearDictionary();
     m_nNextCode = FIRST_CODE;
     m_bClearPending = true;
     PutCode(CLEAR_CODE);
@@ -274,60 +382,194 @@ void CLzwCompressor::AddCode(std::int32_t nSlot, std::int32_t nKey)
     }
 }
 
-void CLzwCompressor::CompressBytes(CLzwSource& source, std::int32_t& nEnt)
+// Empties the dictionary at the start and at a clear: the string table whenever the full hash
+// table is in use (no key 0 can be stored yet), the hash table otherwise.
+void CLzwCompressor::ClearDictionary()
 {
-    std::int32_t nSize = m_nHashSize;
-    int nShift = m_nHashShift;
-    std::int32_t nPrefix = nEnt;
+    if (!m_bHashOnly && m_nHashSize == static_cast<std::int32_t>(HASH_SLOTS) &&
+        !m_bStringsAllocated)
+        m_bStringsAllocated = m_strings.Allocate();
+    m_bOnStrings = !m_bHashOnly && m_bStringsAllocated &&
+                   m_nHashSize == static_cast<std::int32_t>(HASH_SLOTS);
+    if (m_bOnStrings)
+        m_strings.Clear();
+    else
+        ClearHashTable(static_cast<std::uint32_t>(m_nHashSize));
+}
+
+// The key 0 is about to be stored: the hash table takes every key of the string table, in the
+// order of their codes, which puts each one where the hash table's own stores would have.
+void CLzwCompressor::MoveToHashTable()
+{
+    std::int32_t* pKeyOf = m_strings.KeyOfScratch();
+    m_strings.ListKeys(pKeyOf);
+    ClearHashTable(HASH_SLOTS);
+    for (std::int32_t nCode = FIRST_CODE; nCode < m_nNextCode; nCode++) {
+        const std::int32_t nKey = pKeyOf[nCode];
+        std::int32_t nIndex = ((nKey >> MAX_BITS) << m_nHashShift) ^ (nKey & 0xFFFF);
+        if (m_pHash[nIndex] >= 0) {
+            std::int32_t nUnused = 0;
+            nIndex = FindSlot(nKey, nIndex, nUnused);
+        }
+        m_pHash[nIndex] = nKey;
+        m_pCode[nIndex] = static_cast<std::uint16_t>(nCode);
+    }
+    m_nStored = m_nNextCode - FIRST_CODE;
+    m_bOnStrings = false;
+}
+
+std::int32_t CLzwCompressor::CodeOfPlace(std::uint32_t nPlace)
+{
+    if (nPlace >= CStringTable::BYTE_BASE)
+        return static_cast<std::int32_t>(nPlace - CStringTable::BYTE_BASE);
+    return m_strings.Codes()[nPlace];
+}
+
+// Codes bytes on the hash table until the data ends or a clear hands over to the string table;
+// returns how many bytes it took.
+std::size_t CLzwCompressor::CompressOnHash(const std::uint8_t* pData, std::size_t nAvail,
+                                           std::uint64_t nBase)
+{
+    const std::int32_t nSize = m_nHashSize;
+    const int nShift = m_nHashShift;
+    std::int32_t nPrefix = m_nPrefix;
     const std::uint64_t* pPresence = Presence();
+    std::size_t k = 0;
+    while (k < nAvail) {
+        std::int32_t c = pData[k++];
+        std::int32_t nKey = (c << MAX_BITS) + nPrefix;
+        std::int32_t nIndex = (c << nShift) ^ nPrefix;
+        // The small tables are indexed past their end by large prefix codes: fold back.
+        if (nIndex >= nSize)
+            nIndex %= nSize;
+        std::int32_t nSlot = m_pHash[nIndex];
+        if (nSlot == nKey) {
+            nPrefix = m_pCode[nIndex];
+            continue;
+        }
+        if (pPresence != nullptr && !IsPresent(pPresence, nKey)) {
+            nIndex = SLOT_NONE;
+        } else if (nSlot >= 0) {
+            nIndex = FindSlot(nKey, nIndex, nPrefix);
+            if (nIndex == SLOT_FOUND)
+                continue;
+        }
+        m_nBytesIn = nBase + k;
+        PutCode(nPrefix);
+        nPrefix = c;
+        AddCode(nIndex, nKey);
+        // A clear or a growth changes the table; start again with its new state.
+        if (m_nHashSize != nSize || m_bOnStrings || Presence() != pPresence)
+            break;
+    }
+    m_nPrefix = nPrefix;
+    if (m_bOnStrings) {
+        m_nPlace = CStringTable::BYTE_BASE + static_cast<std::uint32_t>(nPrefix);
+        m_nStringHash = CStringTable::StepHash(0, static_cast<std::uint32_t>(nPrefix));
+    }
+    return k;
+}
+
+// Codes bytes on the string table until the data ends or the key 0 is about to be stored;
+// returns how many bytes it took (the byte after them is then coded on the hash table).
+std::size_t CLzwCompressor::CompressOnStrings(const std::uint8_t* pData, std::size_t nAvail,
+                                              std::uint64_t nBase)
+{
+    using S = CStringTable;
+    std::uint32_t* pKeys = m_strings.Keys();
+    std::uint16_t* pCodes = m_strings.Codes();
+    std::uint32_t nPlace = m_nPlace;
+    std::uint32_t nHash = m_nStringHash;
+    std::size_t k = 0;
+    while (k < nAvail) {
+        if (nPlace >= S::BYTE_BASE) {
+            // A string of one byte goes on through the pair slots.
+            const std::uint32_t a = nPlace - S::BYTE_BASE;
+            const std::uint32_t b = pData[k];
+            const std::uint32_t nPair = (a << 8) | b;
+            if (pCodes[S::PAIR_BASE + nPair] != 0) {
+                nPlace = S::PAIR_BASE + nPair;
+                nHash = S::StepHash(nHash, b);
+                k++;
+                continue;
+            }
+            if (nPair == 0 && m_nNextCode < m_nMaxMaxCode) {
+                MoveToHashTable();
+                m_nPrefix = 0;
+                return k;
+            }
+            m_nBytesIn = nBase + k + 1;
+            PutCode(static_cast<std::int32_t>(a));
+            if (m_nNextCode < m_nMaxMaxCode)
+                pCodes[S::PAIR_BASE + nPair] = static_cast<std::uint16_t>(m_nNextCode++);
+            else if (m_nBytesIn >= m_nNextRatioCheck)
+                CheckCompressionRatio();
+            nPlace = S::BYTE_BASE + b;
+            nHash = S::StepHash(0, b);
+            k++;
+            continue;
+        }
+        for (; k < nAvail; k++) {
+            const std::uint32_t c = pData[k];
+            const std::uint32_t nNextHash = S::StepHash(nHash, c);
+            const std::uint32_t nWanted = m_strings.Entry(nPlace, c);
+            std::uint32_t nSlot = S::Home(nNextHash);
+            std::uint32_t nEntry;
+            while ((nEntry = pKeys[nSlot]) != nWanted && m_strings.IsCurrent(nEntry))
+                nSlot = nSlot + 1 == S::SLOTS ? 0 : nSlot + 1;
+            if (nEntry == nWanted) {
+                nPlace = nSlot;
+                nHash = nNextHash;
+                continue;
+            }
+            m_nBytesIn = nBase + k + 1;
+            PutCode(pCodes[nPlace]);
+            if (m_nNextCode < m_nMaxMaxCode) {
+                pKeys[nSlot] = nWanted;
+                pCodes[nSlot] = static_cast<std::uint16_t>(m_nNextCode++);
+            } else if (m_nBytesIn >= m_nNextRatioCheck) {
+                CheckCompressionRatio();
+            }
+            nPlace = S::BYTE_BASE + c;
+            nHash = S::StepHash(0, c);
+            k++;
+            break;
+        }
+    }
+    m_nPlace = nPlace;
+    m_nStringHash = nHash;
+    return k;
+}
+
+void CLzwCompressor::CompressBytes(CLzwSource& source)
+{
     for (;;) {
         const std::uint64_t nBase = m_nBytesIn;
         std::size_t nAvail = 0;
         const std::uint8_t* pData = source.Peek(nAvail);
         if (nAvail == 0)
             break;
-        for (std::size_t k = 0; k < nAvail; k++) {
-            std::int32_t c = pData[k];
-            std::int32_t nKey = (c << MAX_BITS) + nPrefix;
-            std::int32_t nIndex = (c << nShift) ^ nPrefix;
-            // The small tables are indexed past their end by large prefix codes: fold back.
-            if (nIndex >= nSize)
-                nIndex %= nSize;
-            std::int32_t nSlot = m_pHash[nIndex];
-            if (nSlot == nKey) {
-                nPrefix = m_pCode[nIndex];
-                continue;
-            }
-            if (pPresence != nullptr && !IsPresent(pPresence, nKey)) {
-                nIndex = SLOT_NONE;
-            } else if (nSlot >= 0) {
-                nIndex = FindSlot(nKey, nIndex, nPrefix);
-                if (nIndex == SLOT_FOUND)
-                    continue;
-            }
-            m_nBytesIn = nBase + k + 1;
-            PutCode(nPrefix);
-            nPrefix = c;
-            AddCode(nIndex, nKey);
-            pPresence = Presence();
-            nSize = m_nHashSize;
-            nShift = m_nHashShift;
-        }
+        std::size_t nDone = 0;
+        while (nDone < nAvail)
+            nDone += m_bOnStrings ? CompressOnStrings(pData + nDone, nAvail - nDone, nBase + nDone)
+                                  : CompressOnHash(pData + nDone, nAvail - nDone, nBase + nDone);
         m_nBytesIn = nBase + nAvail;
         source.Skip(nAvail);
     }
-    nEnt = nPrefix;
 }
 
 LzwResult CLzwCompressor::Run(CLzwSource& source)
 {
     const std::uint8_t aHeader[3] = {0x1F, 0x9D, static_cast<std::uint8_t>(BLOCK_MODE | MAX_BITS)};
     m_sink.Write(aHeader, sizeof aHeader);
-    std::int32_t nEnt = source.ReadByte();
-    ClearHashTable(static_cast<std::uint32_t>(m_nHashSize));
-    if (nEnt >= 0) {
-        CompressBytes(source, nEnt);
-        PutCode(nEnt);
+    const int nFirst = source.ReadByte();
+    if (nFirst >= 0) {
+        ClearDictionary();
+        m_nPrefix = nFirst;
+        m_nPlace = CStringTable::BYTE_BASE + static_cast<std::uint32_t>(nFirst);
+        m_nStringHash = CStringTable::StepHash(0, static_cast<std::uint32_t>(nFirst));
+        CompressBytes(source);
+        PutCode(m_bOnStrings ? CodeOfPlace(m_nPlace) : m_nPrefix);
     }
     FlushGroup();
     bool bWritten = m_sink.Flush();
@@ -370,7 +612,14 @@ std::uint32_t ChooseHashSize(std::uint64_t nFileSize)
 LzwResult LzwCompress(CLzwSource& source, CLzwSink& sink, CLzwTables& tables,
                       std::uint32_t nHashSize)
 {
-    CLzwCompressor compressor(sink, tables, nHashSize);
+    CLzwCompressor compressor(sink, tables, nHashSize, false);
+    return compressor.Run(source);
+}
+
+LzwResult LzwCompressExact(CLzwSource& source, CLzwSink& sink, CLzwTables& tables,
+                           std::uint32_t nHashSize)
+{
+    CLzwCompressor compressor(sink, tables, nHashSize, true);
     return compressor.Run(source);
 }
 
