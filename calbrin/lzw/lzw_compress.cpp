@@ -7,9 +7,11 @@
 //
 // The codes depend on the hash table's layout in one way only: a stored key 0 (the byte 0 after
 // the string "0") reads as a free slot, so a later probe passing it takes its place and the entry
-// is lost. Until that key is stored, the table acts as a plain dictionary, and a faster one with
-// the same entries gives the same codes. The compressor runs on that one and moves its entries
-// into the hash table, in the order they were made, when the key 0 is about to be stored; from
+// is lost. Slot 0, its first slot, is never reached by a probe from another slot before a free
+// one, so the key is safe there; it goes elsewhere only when a key (c << 16) + (c << 8) already
+// holds slot 0. Until then the table acts as a plain dictionary, and a faster one with the same
+// entries gives the same codes. The compressor runs on that one and moves its entries into the
+// hash table, in the order they were made, when the key 0 is about to be stored off slot 0; from
 // there to the next clear it codes on the hash table itself.
 #include "calbrin/lzw/lzw.h"
 
@@ -156,6 +158,8 @@ private:
     std::uint32_t m_nStringHash = 0;
     CStringTable m_strings;
     bool m_bStringsAllocated = false;
+    // A key whose first slot is 0 has been stored since the last clear.
+    bool m_bSlotZeroTaken = false;
     std::int32_t* m_pHash;
     std::uint16_t* m_pCode;
     std::int32_t m_nHashSize;
@@ -391,13 +395,14 @@ void CLzwCompressor::ClearDictionary()
         m_bStringsAllocated = m_strings.Allocate();
     m_bOnStrings = !m_bHashOnly && m_bStringsAllocated &&
                    m_nHashSize == static_cast<std::int32_t>(HASH_SLOTS);
+    m_bSlotZeroTaken = false;
     if (m_bOnStrings)
         m_strings.Clear();
     else
         ClearHashTable(static_cast<std::uint32_t>(m_nHashSize));
 }
 
-// The key 0 is about to be stored: the hash table takes every key of the string table, in the
+// The key 0 is about to be stored off slot 0: the hash table takes every key of the string table, in the
 // order of their codes, which puts each one where the hash table's own stores would have.
 void CLzwCompressor::MoveToHashTable()
 {
@@ -470,7 +475,8 @@ std::size_t CLzwCompressor::CompressOnHash(const std::uint8_t* pData, std::size_
     return k;
 }
 
-// Codes bytes on the string table until the data ends or the key 0 is about to be stored;
+// Codes bytes on the string table until the data ends or the key 0 is about to be stored off
+// slot 0;
 // returns how many bytes it took (the byte after them is then coded on the hash table).
 std::size_t CLzwCompressor::CompressOnStrings(const std::uint8_t* pData, std::size_t nAvail,
                                               std::uint64_t nBase)
@@ -493,7 +499,7 @@ std::size_t CLzwCompressor::CompressOnStrings(const std::uint8_t* pData, std::si
                 k++;
                 continue;
             }
-            if (nPair == 0 && m_nNextCode < m_nMaxMaxCode) {
+            if (nPair == 0 && m_bSlotZeroTaken && m_nNextCode < m_nMaxMaxCode) {
                 MoveToHashTable();
                 m_nPrefix = 0;
                 return k;
@@ -523,8 +529,11 @@ std::size_t CLzwCompressor::CompressOnStrings(const std::uint8_t* pData, std::si
                 continue;
             }
             m_nBytesIn = nBase + k + 1;
-            PutCode(pCodes[nPlace]);
+            const std::uint32_t nCode = pCodes[nPlace];
+            PutCode(static_cast<std::int32_t>(nCode));
             if (m_nNextCode < m_nMaxMaxCode) {
+                if (nCode == c << 8)
+                    m_bSlotZeroTaken = true;
                 pKeys[nSlot] = nWanted;
                 pCodes[nSlot] = static_cast<std::uint16_t>(m_nNextCode++);
             } else if (m_nBytesIn >= m_nNextRatioCheck) {
