@@ -4,6 +4,7 @@
 #include "tests/calbrin/lzw/lzw_test_support.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 #include <unordered_map>
 
@@ -225,6 +226,197 @@ TEST(LzwCodec, CodesFollowTheRatioRules)
     const std::vector<std::int32_t> vecExpected = ModelCodes(input);
     EXPECT_GE(std::count(vecExpected.begin(), vecExpected.end(), 256), 3);
     EXPECT_TRUE(ReadCodes(compressed) == vecExpected);
+}
+
+// The compressor codes on a fast dictionary and hands over to the hash table where a key 0 (the
+// byte 0 after the string "0") would be stored, since that key reads as a free slot and a later
+// probe may take its place. Its bytes must be those of the hash table coding alone, whether the
+// key turns up early, late in an epoch, right after a clear, across a 64 KiB read or not at all.
+CBytes CompressWith(bool bExact, const CBytes& input, bool bFromStream)
+{
+    lzw::CLzwTables tables;
+    EXPECT_TRUE(tables.Allocate());
+    CBytes output;
+    lzw::CLzwSink sink(output, SIZE_MAX);
+    auto Compress = [&](lzw::CLzwSource& source) {
+        if (bExact)
+            lzw::LzwCompressExact(source, sink, tables, lzw::HASH_SLOTS);
+        else
+            lzw::LzwCompress(source, sink, tables, lzw::HASH_SLOTS);
+    };
+    if (!bFromStream) {
+        lzw::CLzwSource source(input.data(), input.size());
+        Compress(source);
+        return output;
+    }
+    std::FILE* pStream = fmemopen(const_cast<std::uint8_t*>(input.data()), input.size(), "rb");
+    if (pStream == nullptr) {
+        ADD_FAILURE() << "fmemopen";
+        return output;
+    }
+    lzw::CLzwSource source(pStream);
+    Compress(source);
+    std::fclose(pStream);
+    return output;
+}
+
+// Read back from a stream: the input offset at which each clear starts a new table, where the
+// first table is a few codes short of full, and where the entry "0" + 0 (key 0) is made each time,
+// apart (vecZeroKeysMoved) when slot 0, its first slot, already held a key: only such a key 0 can
+// later be lost to a probe.
+struct CStreamMarks {
+    std::vector<std::size_t> vecClears;
+    std::size_t nNearlyFull = 0;
+    std::vector<std::size_t> vecZeroKeys;
+    std::vector<std::size_t> vecZeroKeysMoved;
+    std::size_t nSlotZeroTaken = 0; // where a key first took slot 0 in the first table
+};
+
+CStreamMarks MarksOf(const CBytes& stream)
+{
+    CStreamMarks marks;
+    std::vector<std::size_t> vecLength(65536, 1);
+    std::vector<std::uint8_t> vecFirst(65536);
+    for (int v = 0; v < 256; v++)
+        vecFirst[v] = static_cast<std::uint8_t>(v);
+    std::int32_t nNext = 257;
+    std::int32_t nPrev = -1;
+    std::size_t nOffset = 0;
+    bool bSlotZeroTaken = false;
+    for (std::int32_t nCode : ReadCodes(stream)) {
+        if (nCode == 256) {
+            marks.vecClears.push_back(nOffset);
+            nNext = 257;
+            nPrev = -1;
+            bSlotZeroTaken = false;
+            continue;
+        }
+        const bool bBeingMade = nCode == nNext;
+        const std::size_t nLength = bBeingMade ? vecLength[nPrev] + 1 : vecLength[nCode];
+        const std::uint8_t nFirst = bBeingMade ? vecFirst[nPrev] : vecFirst[nCode];
+        if (nPrev >= 0 && nNext < 65536) {
+            if (nPrev == 0 && nFirst == 0)
+                (bSlotZeroTaken ? marks.vecZeroKeysMoved : marks.vecZeroKeys).push_back(nOffset);
+            if (nPrev >= 512 && nPrev == nFirst << 8) {
+                if (!bSlotZeroTaken && marks.vecClears.empty())
+                    marks.nSlotZeroTaken = nOffset;
+                bSlotZeroTaken = true;
+            }
+            vecLength[nNext] = vecLength[nPrev] + 1;
+            vecFirst[nNext] = vecFirst[nPrev];
+            nNext++;
+            if (nNext == 65536 - 16 && marks.vecClears.empty())
+                marks.nNearlyFull = nOffset;
+        }
+        nOffset += nLength;
+        nPrev = nCode;
+    }
+    return marks;
+}
+
+void PutZeros(CBytes& data, std::size_t nAt, std::size_t nCount)
+{
+    for (std::size_t i = nAt; i < nAt + nCount && i < data.size(); i++)
+        data[i] = 0;
+}
+
+CBytes WithZeros(CBytes data, std::size_t nAt, std::size_t nCount)
+{
+    PutZeros(data, nAt, nCount);
+    return data;
+}
+
+bool HasOffsetNear(const std::vector<std::size_t>& vecOffsets, std::size_t nAt)
+{
+    return std::any_of(vecOffsets.begin(), vecOffsets.end(),
+                       [&](std::size_t n) { return n + 3 >= nAt && n <= nAt + 3; });
+}
+
+enum ZeroKey { ZERO_KEY_NONE, ZERO_KEY_KEPT, ZERO_KEY_MOVED, ZERO_KEY_ANY };
+
+TEST(LzwCodec, FastDictionaryMatchesHashTable)
+{
+    const CBytes text = TextBytes(1500000, 81);
+    const CStreamMarks textMarks = MarksOf(CompressWith(true, text, false));
+    ASSERT_GE(textMarks.vecClears.size(), 2u);
+    ASSERT_TRUE(textMarks.vecZeroKeys.empty() && textMarks.vecZeroKeysMoved.empty());
+    // Past these points of the first table slot 0 is held and a key 0 goes elsewhere.
+    const std::size_t nTaken = textMarks.nSlotZeroTaken;
+    const std::size_t nLate = textMarks.nNearlyFull;
+    const std::size_t nEdge = 2 * 65536;
+    ASSERT_TRUE(nTaken > 0 && nTaken + 100 < nEdge && nEdge + 100 < nLate);
+    const std::size_t nAfterClear = textMarks.vecClears[1];
+    // Pairs of zeros all through the first table once slot 0 is held: the key 0 made there is
+    // taken over by a later store and made again, so the codes are not a plain dictionary's.
+    CBytes lostAndMadeAgain = text;
+    for (std::size_t i = nTaken + 10; i < nLate; i += 1000)
+        PutZeros(lostAndMadeAgain, i, 2);
+    // ... and where the table is nearly full, so the probe chains that take it over are long and
+    // where the key 0 sits depends on where every replayed key went.
+    CBytes lostToLongProbes = text;
+    for (std::size_t i = nLate - 60000; i < nLate; i += 150)
+        PutZeros(lostToLongProbes, i, 2);
+    CBytes zerosInEveryTable = text;
+    for (std::size_t nClear : textMarks.vecClears)
+        PutZeros(zerosInEveryTable, nClear + 1, 2);
+
+    struct CCase {
+        const char* pszName;
+        CBytes input;
+        ZeroKey eZeroKey;
+        std::size_t nAt; // where the key 0 is made (ZERO_KEY_KEPT and _MOVED)
+    };
+    const CCase cases[] = {
+        {"text alone", text, ZERO_KEY_NONE, 0},
+        {"key 0 early", WithZeros(text, 100, 4), ZERO_KEY_KEPT, 101},
+        {"key 0 with slot 0 held", WithZeros(text, nTaken + 50, 2), ZERO_KEY_MOVED, nTaken + 51},
+        {"key 0 late in the first table", WithZeros(text, nLate + 1, 4), ZERO_KEY_MOVED, nLate + 2},
+        {"key 0 right after a clear", WithZeros(text, nAfterClear + 1, 2), ZERO_KEY_KEPT,
+         nAfterClear + 2},
+        {"key 0 across the first read", WithZeros(text, 65535, 2), ZERO_KEY_KEPT, 65536},
+        {"key 0 across a later read", WithZeros(text, nEdge - 1, 2), ZERO_KEY_MOVED, nEdge},
+        {"key 0 just before a read", WithZeros(text, nEdge - 2, 2), ZERO_KEY_MOVED, nEdge - 1},
+        {"zeros over a read", WithZeros(text, nEdge - 6, 12), ZERO_KEY_MOVED, nEdge - 5},
+        {"key 0 lost and made again", lostAndMadeAgain, ZERO_KEY_MOVED, nTaken + 11},
+        {"key 0 lost to long probes", lostToLongProbes, ZERO_KEY_MOVED, nLate - 60000 + 1},
+        {"key 0 in every table", zerosInEveryTable, ZERO_KEY_KEPT, textMarks.vecClears[0] + 2},
+        {"random", RandomBytes(900000, 83), ZERO_KEY_ANY, 0},
+        {"text, noise, text",
+         Concat({TextBytes(700000, 84), RandomBytes(400000, 85), TextBytes(500000, 86)}),
+         ZERO_KEY_ANY, 0},
+        {"all zeros", CBytes(200000, 0), ZERO_KEY_KEPT, 1},
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.pszName);
+        const CBytes exact = CompressWith(true, test.input, false);
+        // The input reaches the case it is meant to.
+        const CStreamMarks marks = MarksOf(exact);
+        switch (test.eZeroKey) {
+        case ZERO_KEY_NONE:
+            EXPECT_TRUE(marks.vecZeroKeys.empty() && marks.vecZeroKeysMoved.empty());
+            break;
+        case ZERO_KEY_KEPT:
+            EXPECT_TRUE(HasOffsetNear(marks.vecZeroKeys, test.nAt));
+            break;
+        case ZERO_KEY_MOVED:
+            EXPECT_TRUE(HasOffsetNear(marks.vecZeroKeysMoved, test.nAt));
+            break;
+        case ZERO_KEY_ANY:
+            EXPECT_FALSE(marks.vecZeroKeys.empty() && marks.vecZeroKeysMoved.empty());
+            break;
+        }
+        for (bool bFromStream : {false, true}) {
+            SCOPED_TRACE(bFromStream ? "64 KiB reads" : "one piece");
+            EXPECT_TRUE(CompressWith(false, test.input, bFromStream) == exact);
+        }
+        CBytes restored;
+        ASSERT_EQ(DecompressMemory(exact, restored), lzw::LZW_OK);
+        EXPECT_TRUE(restored == test.input);
+    }
+    const CStreamMarks lostMarks = MarksOf(CompressWith(true, lostAndMadeAgain, false));
+    EXPECT_GE(lostMarks.vecZeroKeysMoved.size(), 2u);
+    EXPECT_FALSE(ReadCodes(CompressWith(true, lostAndMadeAgain, false)) ==
+                 ModelCodes(lostAndMadeAgain));
 }
 
 // The size class is taken from the file's size before reading; more data than that (a file that
