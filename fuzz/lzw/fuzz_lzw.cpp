@@ -1,6 +1,7 @@
 // Fuzzes the .Z decoder on arbitrary bytes (no crash, no overrun, bounded output, the cached and
 // the plain decoder agreeing) and checks that compressing the same bytes, with the small hash
-// table their size picks, decodes back to them.
+// table their size picks, decodes back to them, and that with the full table the fast dictionary
+// writes the bytes of the hash table alone.
 #include "calbrin/lzw/lzw.h"
 
 #include <cstdint>
@@ -68,11 +69,30 @@ void CheckRoundTrip(const std::uint8_t* pData, std::size_t nSize)
         std::abort();
 }
 
+std::vector<std::uint8_t> CompressFull(bool bExact, const std::uint8_t* pData, std::size_t nSize)
+{
+    std::vector<std::uint8_t> vecOut;
+    lzw::CLzwSource source(pData, nSize);
+    lzw::CLzwSink sink(vecOut, nSize * 2 + 64);
+    if (bExact)
+        lzw::LzwCompressExact(source, sink, *SharedTables(), lzw::HASH_SLOTS);
+    else
+        lzw::LzwCompress(source, sink, *SharedTables(), lzw::HASH_SLOTS);
+    return vecOut;
+}
+
+void CheckFastCompressor(const std::uint8_t* pData, std::size_t nSize)
+{
+    if (CompressFull(false, pData, nSize) != CompressFull(true, pData, nSize))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
     DecodeAnything(pData, nSize);
     CheckRoundTrip(pData, nSize);
+    CheckFastCompressor(pData, nSize);
     return 0;
 }
