@@ -40,6 +40,7 @@ struct CEntry {
     struct stat info {};
     bool bStatus = false;
     bool bLink = false;
+    bool bStatusFromOpen = false; // a regular file by its entry: the opened file gives the status
 };
 
 // The entries a walk may write, in the host's order: hidden names (and "." and "..") are never
@@ -53,6 +54,14 @@ std::vector<CEntry> ReadEntries(DIR* pDir)
             continue;
         CEntry entry;
         entry.strName = pEntry->d_name;
+        if (pEntry->d_type == DT_REG) {
+            // Choosing needs only the type; the status is read through the file once it is open,
+            // which costs no second look-up of its name.
+            entry.info.st_mode = S_IFREG;
+            entry.bStatus = entry.bStatusFromOpen = true;
+            vecEntries.push_back(std::move(entry));
+            continue;
+        }
         if (fstatat(nDirFd, pEntry->d_name, &entry.info, 0) != 0)
             continue;
         entry.bStatus = true;
@@ -143,17 +152,26 @@ bool WriteOneFile(CTreeWalk& walk, int nDirFd, const CEntry& file, const std::st
 {
     std::string strMember = MakeMemberName(strPrefix, file.strName);
     int nInput = file.bStatus ? openat(nDirFd, file.strName.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    struct stat opened {};
+    const struct stat* pInfo = &file.info;
+    if (nInput >= 0 && file.bStatusFromOpen) {
+        pInfo = &opened;
+        if (fstat(nInput, &opened) != 0) {
+            close(nInput);
+            nInput = -1;
+        }
+    }
     if (walk.progress)
         walk.progress(strMember);
     if (nInput < 0) {
         ReportMessage("cant open file " + strMember + "\r\nAbandoning archive");
         return false;
     }
-    if (!WriteHeader(walk, file.info, strMember)) {
+    if (!WriteHeader(walk, *pInfo, strMember)) {
         close(nInput);
         return false;
     }
-    DataResult eResult = walk.writer.AppendFile(nInput, static_cast<std::uint64_t>(file.info.st_size), walk.ops.nDataBlock);
+    DataResult eResult = walk.writer.AppendFile(nInput, static_cast<std::uint64_t>(pInfo->st_size), walk.ops.nDataBlock);
     close(nInput);
     if (eResult == DATA_INPUT_SHORT)
         ReportMessage("I/O error reading input file");

@@ -116,6 +116,45 @@ TEST_F(CWrite, WrittenMembersAreWhatTheListingReadsBack)
     }
 }
 
+// Each member's header carries the status of its own file: mode, links, size and time, and in cpio
+// the device and inode.
+TEST_F(CWrite, HeadersCarryEachFilesOwnStatus)
+{
+    MakeTree({{"src/a.txt", "aaaa"}, {"src/b.txt", "bb"}, {"src/sub/c.txt", "c"}});
+    chmod(m_dir.Join("src/a.txt").c_str(), 0640);
+    ASSERT_EQ(link(m_dir.Join("src/b.txt").c_str(), m_dir.Join("src/sub/b2.txt").c_str()), 0);
+    const std::pair<const char*, std::int64_t> times[] = {{"src/a.txt", 825984000}, {"src/b.txt", 820452600},
+                                                          {"src/sub/c.txt", 946684800}};
+    for (const auto& [pszPath, tWhen] : times) {
+        struct timespec at[2] = {{static_cast<time_t>(tWhen), 0}, {static_cast<time_t>(tWhen), 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, m_dir.Join(pszPath).c_str(), at, 0), 0);
+    }
+    for (ArchiveFormat eFormat : {FMT_CPIO, FMT_USTAR}) {
+        ASSERT_EQ(WriteFrom("src", "s.arc", eFormat), 1);
+        CArchiveStream stream(m_dir.Join("s.arc"), "rb", 512);
+        const CFormatOps* pOps = FindFormatOps(eFormat);
+        CArchiveMember member;
+        int nFiles = 0;
+        while (pOps->ReadMember(stream.Get(), member) == READ_MEMBER) {
+            ASSERT_TRUE(pOps->SkipData(stream.Get(), member));
+            if (member.eKind != MEMBER_FILE)
+                continue;
+            nFiles++;
+            CMemberStatus expected;
+            ASSERT_TRUE(ReadMemberStatus(m_dir.Join("src/" + member.strName), expected)) << member.strName;
+            EXPECT_EQ(member.status.nSize, expected.nSize) << member.strName;
+            EXPECT_EQ(member.status.tModified, expected.tModified) << member.strName;
+            EXPECT_EQ(member.status.nMode & 07777, expected.nMode & 07777) << member.strName;
+            if (eFormat == FMT_CPIO) {
+                EXPECT_EQ(member.status.nInode, expected.nInode & 0xffff) << member.strName;
+                EXPECT_EQ(member.status.nDevice, expected.nDevice & 0xffff) << member.strName;
+                EXPECT_EQ(member.status.nLinks, expected.nLinks) << member.strName;
+            }
+        }
+        EXPECT_EQ(nFiles, 4) << ArchiveFormatName(eFormat);
+    }
+}
+
 TEST_F(CWrite, AppendWritesOverTheEndMarker)
 {
     MakeTree({{"one/a.txt", "a"}, {"one/b.txt", "b"}, {"two/c.txt", "c"}});
