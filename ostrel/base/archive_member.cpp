@@ -84,9 +84,7 @@ char* CopyBuffer()
 
 bool SeekForward(std::FILE* pStream, std::uint64_t nBytes)
 {
-    std::size_t nMapped = 0;
-    bool bMapped = PeekMappedBytes(pStream, nMapped) != nullptr;
-    if (nBytes > 0 && nBytes <= READ_STEP_MAX && !bMapped) {
+    if (nBytes > 0 && nBytes <= READ_STEP_MAX && !IsMappedStream(pStream)) {
         // At the end of the file a seek would succeed too; the next read finds the end.
         std::fread(CopyBuffer(), 1, static_cast<std::size_t>(nBytes), pStream);
         return true;

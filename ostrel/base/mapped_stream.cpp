@@ -178,6 +178,11 @@ CMappedStream::~CMappedStream()
     delete m_pView;
 }
 
+bool IsMappedStream(std::FILE* pStream)
+{
+    return FindView(pStream) != nullptr;
+}
+
 const char* PeekMappedBytes(std::FILE* pStream, std::size_t& nAvailable)
 {
     CMappedStream::CView* pView = FindView(pStream);

@@ -26,6 +26,8 @@ private:
     std::FILE* m_pFile = nullptr;
 };
 
+// Whether pStream reads a mapping (as PeekMappedBytes would tell, without asking for the position).
+bool IsMappedStream(std::FILE* pStream);
 // The bytes pStream would read next, without reading them: nullptr when pStream is no mapped
 // stream, else the address with nAvailable set to what is left before the end (0 past it).
 const char* PeekMappedBytes(std::FILE* pStream, std::size_t& nAvailable);

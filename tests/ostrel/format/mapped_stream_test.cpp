@@ -81,6 +81,8 @@ TEST(MappedStream, ReadsAsThePlainStream)
         ASSERT_TRUE(mapped.IsOpen() && plain.IsOpen()) << c.pszWhat;
         std::size_t nAvailable = 0;
         EXPECT_EQ(PeekMappedBytes(plain.Get(), nAvailable), nullptr);
+        EXPECT_FALSE(IsMappedStream(plain.Get()));
+        EXPECT_TRUE(IsMappedStream(mapped.Get()));
         EXPECT_EQ(Walk(mapped.Get(), c.vecSteps), Walk(plain.Get(), c.vecSteps)) << c.pszWhat;
     }
 }
