@@ -51,6 +51,8 @@ public:
     static constexpr std::uint32_t PAIR_BASE = SLOTS;
     static constexpr std::uint32_t BYTE_BASE = PAIR_BASE + 65536;
     static constexpr int STAMP_SHIFT = 26;
+    static constexpr int FILTER_BITS_LOG = 18;
+    static constexpr std::size_t FILTER_WORDS = (std::size_t{1} << FILTER_BITS_LOG) / 64;
     static constexpr std::uint32_t LAST_STAMP = (1u << (32 - STAMP_SHIFT)) - 1;
 
     bool Allocate();
@@ -69,6 +71,14 @@ public:
         return (m_nStamp << STAMP_SHIFT) | (nPlace << 8) | c;
     }
     bool IsCurrent(std::uint32_t nEntry) const { return (nEntry >> STAMP_SHIFT) == m_nStamp; }
+    // A bit per string hash, set for every string in the open table: most strings that are not
+    // there are told by a bit that stays in the fastest cache instead of a walk to their slot.
+    static std::uint32_t FilterBit(std::uint32_t nHash)
+    {
+        return (nHash * 0x85EBCA6Bu) >> (32 - FILTER_BITS_LOG);
+    }
+    bool MayHold(std::uint32_t nBit) const { return (m_pFilter[nBit >> 6] >> (nBit & 63)) & 1; }
+    void Mark(std::uint32_t nBit) { m_pFilter[nBit >> 6] |= std::uint64_t{1} << (nBit & 63); }
     // Fills pKeyOf[code] with the hash table's key of every code in the dictionary.
     void ListKeys(std::int32_t* pKeyOf) const;
 
@@ -82,6 +92,7 @@ private:
     std::unique_ptr<std::uint32_t[]> m_pKeys;
     std::unique_ptr<std::uint16_t[]> m_pCodes;
     std::unique_ptr<std::int32_t[]> m_pKeyOf; // left untouched (and unmapped) until needed
+    std::unique_ptr<std::uint64_t[]> m_pFilter;
     std::uint32_t m_nStamp = 0;
 };
 
@@ -90,8 +101,10 @@ bool CStringTable::Allocate()
     m_pKeys.reset(new (std::nothrow) std::uint32_t[SLOTS]());
     m_pCodes.reset(new (std::nothrow) std::uint16_t[BYTE_BASE]());
     m_pKeyOf.reset(new (std::nothrow) std::int32_t[std::size_t{1} << MAX_BITS]);
-    if (m_pKeys && m_pCodes && m_pKeyOf)
+    m_pFilter.reset(new (std::nothrow) std::uint64_t[FILTER_WORDS]());
+    if (m_pKeys && m_pCodes && m_pKeyOf && m_pFilter)
         return true;
+    m_pFilter.reset();
     m_pKeys.reset();
     m_pCodes.reset();
     m_pKeyOf.reset();
@@ -101,6 +114,7 @@ bool CStringTable::Allocate()
 void CStringTable::Clear()
 {
     std::memset(m_pCodes.get() + PAIR_BASE, 0, 65536 * sizeof(std::uint16_t));
+    std::memset(m_pFilter.get(), 0, FILTER_WORDS * sizeof(std::uint64_t));
     if (++m_nStamp > LAST_STAMP) {
         std::memset(m_pKeys.get(), 0, SLOTS * sizeof(std::uint32_t));
         m_nStamp = 1;
@@ -519,14 +533,19 @@ std::size_t CLzwCompressor::CompressOnStrings(const std::uint8_t* pData, std::si
             const std::uint32_t c = pData[k];
             const std::uint32_t nNextHash = S::StepHash(nHash, c);
             const std::uint32_t nWanted = m_strings.Entry(nPlace, c);
+            const std::uint32_t nBit = S::FilterBit(nNextHash);
             std::uint32_t nSlot = S::Home(nNextHash);
-            std::uint32_t nEntry;
-            while ((nEntry = pKeys[nSlot]) != nWanted && m_strings.IsCurrent(nEntry))
-                nSlot = nSlot + 1 == S::SLOTS ? 0 : nSlot + 1;
-            if (nEntry == nWanted) {
-                nPlace = nSlot;
-                nHash = nNextHash;
-                continue;
+            bool bSlotFree = false;
+            if (m_strings.MayHold(nBit)) {
+                std::uint32_t nEntry;
+                while ((nEntry = pKeys[nSlot]) != nWanted && m_strings.IsCurrent(nEntry))
+                    nSlot = nSlot + 1 == S::SLOTS ? 0 : nSlot + 1;
+                if (nEntry == nWanted) {
+                    nPlace = nSlot;
+                    nHash = nNextHash;
+                    continue;
+                }
+                bSlotFree = true;
             }
             m_nBytesIn = nBase + k + 1;
             const std::uint32_t nCode = pCodes[nPlace];
@@ -534,6 +553,9 @@ std::size_t CLzwCompressor::CompressOnStrings(const std::uint8_t* pData, std::si
             if (m_nNextCode < m_nMaxMaxCode) {
                 if (nCode == c << 8)
                     m_bSlotZeroTaken = true;
+                while (!bSlotFree && m_strings.IsCurrent(pKeys[nSlot]))
+                    nSlot = nSlot + 1 == S::SLOTS ? 0 : nSlot + 1;
+                m_strings.Mark(nBit);
                 pKeys[nSlot] = nWanted;
                 pCodes[nSlot] = static_cast<std::uint16_t>(m_nNextCode++);
             } else if (m_nBytesIn >= m_nNextRatioCheck) {
