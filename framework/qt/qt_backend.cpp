@@ -8,19 +8,22 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QTextDocument>
 #include <QUrl>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/app.h"
@@ -78,6 +81,44 @@ CQtDialog* BuildDialog(CDialog& dlg, QWidget* parent, bool bModal)
         window->move(parent->mapToGlobal(area.topLeft()));
     return window;
 }
+
+// A message box at least as wide as its caption needs in the title bar: the window manager draws
+// it in a face of its own, likely bold and larger, beside its icon and buttons. No wider than the
+// screen.
+class CQtMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+private:
+    int CaptionWidth() const
+    {
+        QFont titleFont = font();
+        titleFont.setBold(true);
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+        QFontMetrics metrics(titleFont);
+        int buttons = 8 * metrics.height(); // icon, three buttons and the gaps between
+        return metrics.horizontalAdvance(windowTitle()) + buttons;
+    }
+
+protected:
+    // The box sizes itself to its layout whenever that changes: a row as wide as the caption
+    // needs keeps it wide enough.
+    void showEvent(QShowEvent* event) override
+    {
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (grid != nullptr && m_pCaptionRow == nullptr) {
+            int needed = CaptionWidth();
+            if (QScreen* pScreen = screen())
+                needed = std::min(needed, pScreen->availableGeometry().width());
+            QMargins margins = grid->contentsMargins();
+            m_pCaptionRow = new QSpacerItem(std::max(0, needed - margins.left() - margins.right()), 0);
+            grid->addItem(m_pCaptionRow, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+        }
+        QMessageBox::showEvent(event);
+    }
+
+    QSpacerItem* m_pCaptionRow = nullptr;
+};
 
 QMessageBox::Icon IconOf(unsigned nType)
 {
@@ -179,8 +220,11 @@ int CQtBackend::RunModal(CDialog& dlg)
         return IDCANCEL;
     }
     window->setModal(true);
-    if (dlg.GetFocusId() != 0) // once shown; a hidden widget keeps no focus
-        QTimer::singleShot(0, window, [this, &dlg] { FocusChanged(dlg, dlg.GetFocusId()); });
+    // Where the program put the focus, else where typing goes; shown before the window shows.
+    if (dlg.GetFocusId() != 0)
+        FocusChanged(dlg, dlg.GetFocusId());
+    else if (CQtWindowPeer* peer = PeerOf(dlg))
+        FocusControl(*peer, InitialFocusIndex(dlg));
     m_modal.push_back(window);
     if (!m_strCapturePath.empty()) {
         window->show();
@@ -242,20 +286,14 @@ void CQtBackend::FocusChanged(CWnd& wnd, int nId)
     if (peer == nullptr || index < 0 || index >= static_cast<int>(peer->m_widgets.size()))
         return;
     FlushControls(wnd);
-    if (QWidget* widget = peer->m_widgets[index]) {
-        widget->setFocus(Qt::OtherFocusReason);
-        if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            edit->selectAll();
-        else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
-            lines->selectAll();
-    }
+    FocusControl(*peer, index);
 }
 
 int CQtBackend::ShowMessage(const std::string& caption, const std::string& text, unsigned nType)
 {
     if (!m_strCapturePath.empty() || m_bCaptureSaved)
         return CautiousAnswer(nType);
-    QMessageBox box(IconOf(nType), FromUtf8(caption), FromUtf8(text), ButtonsOf(nType), ActiveWindow());
+    CQtMessageBox box(IconOf(nType), FromUtf8(caption), FromUtf8(text), ButtonsOf(nType), ActiveWindow());
     if ((nType & MB_DEFMASK) == MB_DEFBUTTON2 && (nType & MB_TYPEMASK) == MB_YESNO)
         box.setDefaultButton(QMessageBox::No);
     if (m_bWait)

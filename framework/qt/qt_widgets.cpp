@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -96,6 +97,13 @@ protected:
             return;
         }
         QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QPlainTextEdit::focusInEvent(event);
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            selectAll(); // as a one-line edit does
     }
 
 private:
@@ -254,16 +262,109 @@ QWidget* BuildCheck(CWnd& wnd, int nIndex, QWidget* parent)
     return check;
 }
 
+// The user checks radio button nIndex: the model clears the rest of its group, the widgets show it
+// at once (not on the next turn) and the window hears of the click.
+void CheckRadioByUser(CWnd& wnd, int nIndex)
+{
+    wnd.CheckRadioButton(wnd.Controls()[nIndex].tmpl.nId);
+    if (CQtWindowPeer* peer = PeerOf(wnd))
+        SyncControl(wnd, *peer, nIndex);
+    FlushControls(wnd);
+    Notify(wnd, nIndex, NOTIFY_CLICKED);
+}
+
+bool CanTakeFocus(const CControl& control) { return control.bEnabled && control.bVisible; }
+
+// The button of nIndex's group that Tab stops at: the checked one, else the first that can take
+// the focus; -1 when none can.
+int RadioTabStop(CWnd& wnd, int nIndex)
+{
+    int first = 0, last = -1;
+    if (!wnd.RadioGroupRange(nIndex, first, last))
+        return -1;
+    const std::vector<CControl>& controls = wnd.Controls();
+    for (int i = first; i <= last; ++i) {
+        if (controls[i].nCheck && CanTakeFocus(controls[i]))
+            return i;
+    }
+    for (int i = first; i <= last; ++i) {
+        if (CanTakeFocus(controls[i]))
+            return i;
+    }
+    return -1;
+}
+
+// A radio group is one Tab stop; the other buttons take the focus only by click or arrow.
+void UpdateRadioTabStops(CWnd& wnd, CQtWindowPeer& peer, int nIndex)
+{
+    int first = 0, last = -1;
+    if (!wnd.RadioGroupRange(nIndex, first, last))
+        return;
+    int stop = RadioTabStop(wnd, nIndex);
+    for (int i = first; i <= last && i < static_cast<int>(peer.m_widgets.size()); ++i) {
+        if (QWidget* widget = peer.m_widgets[i])
+            widget->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+// Arrow keys move to the next or previous button of the group, wrapping, and check it.
+class CRadioButton : public QRadioButton {
+public:
+    CRadioButton(CWnd& wnd, int nIndex, QWidget* parent)
+        : QRadioButton(QString::fromUtf8(wnd.Controls()[nIndex].tmpl.pszText), parent), m_wnd(wnd), m_nIndex(nIndex)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        int step = 0;
+        switch (event->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Right: step = 1; break;
+        case Qt::Key_Up:
+        case Qt::Key_Left: step = -1; break;
+        default: QRadioButton::keyPressEvent(event); return;
+        }
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+            QRadioButton::keyPressEvent(event);
+            return;
+        }
+        int next = NextInGroup(step);
+        if (next < 0)
+            return;
+        CQtWindowPeer* peer = PeerOf(m_wnd);
+        QPointer<QWidget> target = peer != nullptr ? peer->m_widgets[next] : nullptr;
+        CheckRadioByUser(m_wnd, next);
+        if (target) // the window's handler may have closed it
+            target->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    int NextInGroup(int step) const
+    {
+        int first = 0, last = -1;
+        if (!m_wnd.RadioGroupRange(m_nIndex, first, last))
+            return -1;
+        int count = last - first + 1;
+        const std::vector<CControl>& controls = m_wnd.Controls();
+        for (int n = 1; n <= count; ++n) {
+            int i = first + ((m_nIndex - first + step * n) % count + count) % count;
+            if (CanTakeFocus(controls[i]))
+                return i == m_nIndex ? -1 : i;
+        }
+        return -1;
+    }
+
+    CWnd& m_wnd;
+    int m_nIndex;
+};
+
 QWidget* BuildRadio(CWnd& wnd, int nIndex, QWidget* parent)
 {
-    auto* radio = new QRadioButton(QString::fromUtf8(wnd.Controls()[nIndex].tmpl.pszText), parent);
+    auto* radio = new CRadioButton(wnd, nIndex, parent);
     radio->setAutoExclusive(false); // the model keeps the group's rule
-    QObject::connect(radio, &QRadioButton::clicked, radio, [&wnd, nIndex] {
-        wnd.CheckRadioButton(wnd.Controls()[nIndex].tmpl.nId);
-        SyncControl(wnd, *PeerOf(wnd), nIndex);
-        FlushControls(wnd); // the rest of the group at once, not on the next turn
-        Notify(wnd, nIndex, NOTIFY_CLICKED);
-    });
+    QObject::connect(radio, &QRadioButton::clicked, radio, [&wnd, nIndex] { CheckRadioByUser(wnd, nIndex); });
     return radio;
 }
 
@@ -478,6 +579,7 @@ void SyncControl(CWnd& wnd, CQtWindowPeer& peer, int nIndex)
         check->setChecked(control.nCheck != 0);
     } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
         radio->setChecked(control.nCheck != 0);
+        UpdateRadioTabStops(wnd, peer, nIndex);
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
         SyncList(control, list);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -487,6 +589,43 @@ void SyncControl(CWnd& wnd, CQtWindowPeer& peer, int nIndex)
         button->setText(FromUtf8(control.strText));
     }
     peer.m_bSyncing = false;
+}
+
+int InitialFocusIndex(CWnd& wnd)
+{
+    std::vector<CControl>& controls = wnd.Controls();
+    for (int i = 0; i < static_cast<int>(controls.size()); ++i) {
+        const CControl& control = controls[i];
+        if (!CanTakeFocus(control))
+            continue;
+        switch (control.tmpl.nKind) {
+        case CTRL_EDIT:
+            if (!(control.tmpl.nStyle & STYLE_READONLY))
+                return i;
+            break;
+        case CTRL_RADIO:
+            if (RadioTabStop(wnd, i) == i)
+                return i;
+            break;
+        case CTRL_CHECKBOX:
+        case CTRL_BUTTON:
+        case CTRL_LISTBOX: return i;
+        default: break;
+        }
+    }
+    return -1;
+}
+
+void FocusControl(CQtWindowPeer& peer, int nIndex)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(peer.m_widgets.size()) || peer.m_widgets[nIndex] == nullptr)
+        return;
+    QWidget* widget = peer.m_widgets[nIndex];
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->selectAll();
+    else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
+        lines->selectAll();
 }
 
 void FlushControls(CWnd& wnd)

@@ -43,6 +43,12 @@ void FlushControls(CWnd& wnd);
 // Notes a change of the program and shows it when the event loop next runs.
 void QueueControlSync(CWnd& wnd, int nIndex);
 
+// The control a dialog's focus starts in: the first in control (tab) order that takes the
+// keyboard, read-only edits passed over and a radio group entered at its checked button; -1: none.
+int InitialFocusIndex(CWnd& wnd);
+// Gives control nIndex the focus, an edit with its whole text selected.
+void FocusControl(CQtWindowPeer& peer, int nIndex);
+
 // Colours of dialogs as the application set them.
 void ApplyDialogColours(QWidget* pWidget);
 // "&File" -> "&File" for buttons and menus; labels show a single '&' as nothing and "&&" as '&'.

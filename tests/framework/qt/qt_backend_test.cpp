@@ -20,6 +20,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -29,6 +31,7 @@
 #include "framework/framework.h"
 #include "framework/qt/picture.h"
 #include "framework/qt/qt_backend.h"
+#include "framework/qt/qt_widgets.h"
 #include "framework/script/script_backend.h"
 #include "tests/support/temp_dir.h"
 
@@ -71,6 +74,34 @@ const CResourceTable kResources = {
                  {CTRL_EDIT, 1102, "", 5, 65, 100, 20, STYLE_MULTILINE | STYLE_LOWERCASE},
                  {CTRL_BUTTON, IDOK, "OK", 110, 5, 40, 14, STYLE_DEFAULT},
                  {CTRL_BUTTON, IDCANCEL, "Cancel", 110, 22, 40, 14},
+             }},
+            {.nId = 705, .pszCaption = "Keys", .cx = 200, .cy = 110,
+             .controls = {
+                 {CTRL_LABEL, IDC_STATIC, "From:", 5, 7, 30, 8},
+                 {CTRL_EDIT, 1200, "", 40, 5, 100, 12, STYLE_READONLY},
+                 {CTRL_EDIT, 1201, "", 40, 20, 40, 12},
+                 {CTRL_GROUPBOX, IDC_STATIC, "Kind", 5, 36, 70, 46},
+                 {CTRL_RADIO, 1210, "One", 10, 46, 50, 10},
+                 {CTRL_RADIO, 1211, "Two", 10, 56, 50, 10},
+                 {CTRL_RADIO, 1212, "Three", 10, 66, 50, 10},
+                 {CTRL_RADIO, 1213, "Up", 85, 46, 50, 10, STYLE_GROUP},
+                 {CTRL_RADIO, 1214, "Down", 85, 56, 50, 10},
+                 {CTRL_CHECKBOX, 1220, "Again", 85, 70, 50, 10},
+                 {CTRL_BUTTON, IDOK, "OK", 150, 5, 40, 14, STYLE_DEFAULT},
+                 {CTRL_BUTTON, IDCANCEL, "Cancel", 150, 22, 40, 14},
+             }},
+            {.nId = 706, .pszCaption = "Details", .cx = 150, .cy = 50,
+             .controls = {
+                 {CTRL_EDIT, 1300, "", 5, 5, 100, 12, STYLE_READONLY},
+                 {CTRL_EDIT, 1301, "", 5, 20, 100, 12, STYLE_READONLY},
+                 {CTRL_BUTTON, IDOK, "OK", 110, 5, 35, 14, STYLE_DEFAULT},
+             }},
+            {.nId = 707, .pszCaption = "Choose", .cx = 150, .cy = 50,
+             .controls = {
+                 {CTRL_GROUPBOX, IDC_STATIC, "Unit", 5, 2, 60, 40},
+                 {CTRL_RADIO, 1400, "1024", 10, 12, 50, 10},
+                 {CTRL_RADIO, 1401, "512", 10, 24, 50, 10},
+                 {CTRL_BUTTON, IDOK, "OK", 110, 5, 35, 14, STYLE_DEFAULT},
              }},
             {.nId = 701, .pszCaption = "", .cx = 200, .cy = 100, .nStyle = DLG_CHILD,
              .controls = {{CTRL_LISTBOX, 1000, "", 0, 0, 200, 100, STYLE_MULTISELECT | STYLE_FIXEDFONT}}},
@@ -250,6 +281,244 @@ TEST_F(CQtTest, MultiLineEditTakesLinesAndLeavesTabToTheDialog)
     EXPECT_TRUE(bSeen);
     EXPECT_EQ(dlg.m_strLines, "a\nb\nc\td");
     EXPECT_EQ(dlg.m_strLower, "x\ny");
+}
+
+namespace {
+
+// The keyboard dialog: a read-only field, a number, two radio groups (the third button of the
+// first one disabled), a check box and OK.
+class CKeysDlg : public CDialog {
+public:
+    CKeysDlg() : CDialog(705) {}
+    std::string m_strFrom = "from.txt";
+    std::int32_t m_nCount = 12;
+    int m_nKind = 1, m_nWay = -1;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, 1200, m_strFrom);
+        DDX_Text(pDX, 1201, m_nCount);
+        DDX_Radio(pDX, 1210, m_nKind);
+        DDX_Radio(pDX, 1213, m_nWay);
+    }
+    bool OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        EnableDlgItem(1212, false);
+        return true;
+    }
+};
+
+// A dialog whose template asks for nothing but the check of one radio button (0: none).
+class CPlainDlg : public CDialog {
+public:
+    CPlainDlg(int nTemplateId, int nCheckId) : CDialog(nTemplateId), m_nCheckId(nCheckId) {}
+
+protected:
+    bool OnInitDialog() override
+    {
+        if (m_nCheckId != 0)
+            CheckRadioButton(m_nCheckId);
+        return true;
+    }
+    int m_nCheckId;
+};
+
+// The widget that shows control nId of a dialog on the screen.
+QWidget* WidgetOf(CWnd& wnd, int nId)
+{
+    auto* peer = dynamic_cast<CQtWindowPeer*>(wnd.m_pPeer.get());
+    int index = wnd.FindControlIndex(nId);
+    return peer != nullptr && index >= 0 ? peer->m_widgets[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// Presses a key where the focus is, as the keyboard would.
+void Press(QWidget* top, int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = top->focusWidget() != nullptr ? top->focusWidget() : top;
+    Type(target, nKey, modifiers);
+}
+
+} // namespace
+
+// The focus starts where typing goes: read-only fields are passed over, an edit's text is selected
+// whole, a radio group is entered at its checked button, and with nothing to type into, the
+// first button.
+TEST_F(CQtTest, InitialFocusGoesWhereTypingGoes)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    struct {
+        int nTemplate;
+        int nCheckId;
+        const char* pszFocus;
+    } const cases[] = {
+        {705, 0, ""},         // the empty number field after the read-only one
+        {706, 0, "OK"},       // only read-only fields
+        {707, 1401, "512"},   // the checked button of the group, not the first
+        {707, 0, "1024"},     // none checked: the first
+    };
+    for (const auto& c : cases) {
+        QString focus = "none";
+        QTimer::singleShot(0, [&] {
+            auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(top, nullptr);
+            auto closeAtEnd = qScopeGuard([top] { top->reject(); }); // also after a failed assertion
+            QWidget* widget = top->focusWidget();
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                focus = button->text();
+            else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+                focus = edit->isReadOnly() ? "read-only" : edit->text();
+        });
+        CPlainDlg dlg(c.nTemplate, c.nCheckId);
+        dlg.DoModal();
+        EXPECT_EQ(focus.toStdString(), c.pszFocus) << c.nTemplate << " " << c.nCheckId;
+    }
+    CKeysDlg keys;
+    QTimer::singleShot(0, [&] {
+        auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(top, nullptr);
+        auto closeAtEnd = qScopeGuard([top] { top->reject(); }); // also after a failed assertion
+        auto* count = qobject_cast<QLineEdit*>(top->focusWidget());
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->text(), "12");
+        EXPECT_EQ(count->selectedText(), "12") << "typing replaces the whole number";
+    });
+    keys.DoModal();
+}
+
+// A radio group is one Tab stop, entered at its checked button (or its first); the arrows check the
+// next or previous button of the group, wrapping and passing over disabled ones, and the data
+// exchange sees the button they checked.
+TEST_F(CQtTest, RadioGroupIsOneTabStopAndArrowsCheck)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    CKeysDlg dlg;
+    std::vector<std::string> steps;
+    QTimer::singleShot(0, [&] {
+        auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(top, nullptr);
+        auto closeAtEnd = qScopeGuard([top] { top->reject(); }); // also after a failed assertion
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+        auto note = [&](const char* pszKey) {
+            std::string checked;
+            for (QRadioButton* radio : top->findChildren<QRadioButton*>()) {
+                if (radio->isChecked())
+                    checked += (checked.empty() ? "" : "+") + radio->text().toStdString();
+            }
+            auto* focus = qobject_cast<QAbstractButton*>(top->focusWidget());
+            steps.push_back(std::string(pszKey) + ": " + (focus != nullptr ? focus->text().toStdString() : "?") +
+                            " [" + checked + "]");
+        };
+        Press(top, Qt::Key_Tab);
+        note("Tab");
+        Press(top, Qt::Key_Tab);
+        note("Tab");
+        Press(top, Qt::Key_Backtab, Qt::ShiftModifier);
+        note("Backtab");
+        Press(top, Qt::Key_Down);
+        note("Down");
+        Press(top, Qt::Key_Up);
+        note("Up");
+        Press(top, Qt::Key_Left);
+        note("Left");
+        Press(top, Qt::Key_Tab);
+        Press(top, Qt::Key_Right);
+        note("Tab Right");
+        Press(top, Qt::Key_Right);
+        note("Right");
+        Press(top, Qt::Key_Tab);
+        note("Tab");
+        closeAtEnd.dismiss();
+        for (QPushButton* button : top->findChildren<QPushButton*>()) {
+            if (button->text() == "OK")
+                button->click();
+        }
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(steps, (std::vector<std::string>{
+                         "Tab: Two [Two]",
+                         "Tab: Up [Two]",
+                         "Backtab: Two [Two]",
+                         "Down: One [One]",       // Three is disabled: passed over, and around
+                         "Up: Two [Two]",         // around the other way, over Three again
+                         "Left: One [One]",
+                         "Tab Right: Down [One+Down]", // none was checked in the second group
+                         "Right: Up [One+Up]",
+                         "Tab: Again [One+Up]",
+                     }));
+    EXPECT_EQ(dlg.m_nKind, 0);
+    EXPECT_EQ(dlg.m_nWay, 0);
+}
+
+// After a failed check the field that failed has the focus with its whole text selected, once the
+// message is closed.
+TEST_F(CQtTest, FailedFieldGetsTheFocusWithItsTextSelected)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    CKeysDlg dlg;
+    std::string message, selected;
+    bool bFocused = false;
+    QTimer::singleShot(0, [&] {
+        auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(top, nullptr);
+        auto closeAtEnd = qScopeGuard([top] { top->reject(); }); // also after a failed assertion
+        auto* count = qobject_cast<QLineEdit*>(WidgetOf(dlg, 1201));
+        ASSERT_NE(count, nullptr);
+        count->setFocus();
+        count->end(false);
+        count->insert("x"); // typed
+        ASSERT_EQ(count->text(), "12x");
+        QWidget* again = WidgetOf(dlg, 1220);
+        ASSERT_NE(again, nullptr);
+        again->setFocus(Qt::MouseFocusReason);
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                message = box->text().toStdString();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        for (QPushButton* button : top->findChildren<QPushButton*>()) {
+            if (button->text() == "OK")
+                button->click(); // returns once the message was answered
+        }
+        bFocused = top->focusWidget() == count;
+        selected = count->selectedText().toStdString();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(message, "Please enter an integer.");
+    EXPECT_TRUE(bFocused);
+    EXPECT_EQ(selected, "12x");
+}
+
+// A message box is as wide as its caption needs in the title bar beside the window manager's
+// buttons, but never wider than the screen.
+TEST_F(CQtTest, MessageBoxIsWideEnoughForItsCaption)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    for (const std::string& caption : {std::string("Calbrin Windows Application"), std::string(300, 'W')}) {
+        m_app.m_strAppName = caption;
+        int width = 0, needed = 0, screen = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QFont bold = box->font();
+            bold.setBold(true);
+            QFontMetrics metrics(bold);
+            needed = metrics.horizontalAdvance(box->windowTitle()) + 4 * metrics.height();
+            width = box->width();
+            screen = box->screen()->availableGeometry().width();
+            box->button(QMessageBox::Ok)->click();
+        });
+        AfxMessageBox("No input file specified");
+        EXPECT_GE(width, std::min(needed, screen)) << caption;
+        EXPECT_LE(width, screen) << caption;
+    }
 }
 
 TEST_F(CQtTest, EscapeCancelsThroughTheDialogsHandler)

@@ -7,6 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
 #include <filesystem>
 
 namespace {
@@ -54,6 +62,80 @@ TEST_F(COstrelWindows, ReadAndWriteDialogs)
     write.m_nFormatChoice = 1;
     ASSERT_TRUE(SaveDialogPicture(write, Picture("ostrel-write.png")));
     EXPECT_GT(std::filesystem::file_size(Picture("ostrel-write.png")), 1000u);
+}
+
+// What has the focus in the dialog on top: an edit's text with its selection in brackets, a
+// button's text, or "list".
+std::string FocusOf(QWidget* top)
+{
+    QWidget* widget = top->focusWidget();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return (edit->isReadOnly() ? "read-only " : "edit ") + edit->text().toStdString() + " [" +
+               edit->selectedText().toStdString() + "]";
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        return "button " + button->text().toStdString();
+    if (qobject_cast<QListWidget*>(widget) != nullptr)
+        return "list";
+    return "none";
+}
+
+// Each dialog opens with the focus where the user types, an edit's text selected whole; the
+// read-only fields (Rename's From, the information fields) never take the first keys.
+TEST_F(COstrelWindows, FocusStartsWhereTheUserTypes)
+{
+    CRenameDlg rename;
+    rename.m_strFrom = "doc/readme.txt";
+    CRenameDlg renameAgain;
+    renameAgain.m_strFrom = "doc/readme.txt";
+    renameAgain.m_strTo = "readme.old";
+    CReadArchiveDlg read;
+    read.m_strTarget = "/home/user/unpacked";
+    CArchiveInfoDlg info;
+    info.m_strName = "/home/user/a.tar";
+    CMakeDirDlg makeDir;
+    struct {
+        CDialog* pDlg;
+        const char* pszFocus;
+    } const cases[] = {
+        {&rename, "edit  []"},
+        {&renameAgain, "edit readme.old [readme.old]"},
+        {&read, "edit /home/user/unpacked [/home/user/unpacked]"},
+        {&info, "button OK"},
+        {&makeDir, "edit  []"},
+    };
+    for (const auto& c : cases) {
+        std::string focus;
+        QTimer::singleShot(0, [&] {
+            auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(top, nullptr);
+            focus = FocusOf(top);
+            top->reject();
+        });
+        c.pDlg->DoModal();
+        EXPECT_EQ(focus, c.pszFocus) << c.pDlg->GetTemplateId();
+    }
+}
+
+// A name typed as soon as Rename shows is the new name.
+TEST_F(COstrelWindows, NameTypedAtOnceIsTheNewName)
+{
+    CRenameDlg rename;
+    rename.m_strFrom = "doc/readme.txt";
+    QTimer::singleShot(0, [] {
+        QWidget* top = QApplication::activeModalWidget();
+        ASSERT_NE(top, nullptr);
+        QWidget* focus = top->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        for (QChar c : QString("notes.txt")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(focus, &press);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(focus, &enter);
+    });
+    EXPECT_EQ(rename.DoModal(), IDOK);
+    EXPECT_EQ(rename.m_strTo, "notes.txt");
+    EXPECT_EQ(rename.m_strFrom, "doc/readme.txt");
 }
 
 } // namespace
