@@ -41,8 +41,10 @@ void CConvertDlg::OnOK()
 {
     if (!UpdateData(true))
         return;
-    if (!CheckConversionFields(m_strFrom))
+    if (!CheckConversionFields(m_strFrom)) {
+        GotoDlgCtrl(IDC_FROM);
         return;
+    }
     EndDialog(IDOK);
 }
 

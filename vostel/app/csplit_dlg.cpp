@@ -56,6 +56,7 @@ bool CCsplitDlg::CheckFields()
     if (pszMessage == nullptr)
         return true;
     AfxMessageBox(pszMessage);
+    GotoDlgCtrl(m_strFileName.empty() ? IDC_FILENAME : IDC_ARGUMENTS);
     return false;
 }
 

@@ -59,6 +59,7 @@ bool CSplitDlg::CheckFields()
     if (message.empty())
         return true;
     AfxMessageBox(message);
+    GotoDlgCtrl(m_strFileName.empty() ? 1000 : 1001);
     return false;
 }
 

@@ -124,6 +124,8 @@ bool CUtilityDlg::CheckFields()
     if (pszMessage == nullptr)
         return true;
     AfxMessageBox(pszMessage);
+    if (m_pBrowse != nullptr) // the field left empty
+        GotoDlgCtrl(m_pBrowse->nFilesId != 0 ? m_pBrowse->nFilesId : m_pBrowse->nDirectoryId);
     return false;
 }
 

@@ -7,10 +7,13 @@
 #include "common/suite_config.h"
 #include "framework/qt/picture.h"
 #include "framework/qt/qt_backend.h"
+#include "platform/dos_files.h"
 #include "platform/program_start.h"
 #include "tests/calbrin/lineends/calbrin_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -104,6 +107,88 @@ TEST_F(CalbrinWindows, EveryConversionFromTheDialog)
     platform::SetProgramStartObserver(nullptr);
     EXPECT_EQ(starts, (std::vector<std::string>{"/opt/gz/gzip -N -v t.txt", "/opt/gz/gzip -N -v -d t.txt.gz"}));
     EXPECT_TRUE(m_vMessages.empty());
+}
+
+// Keys sent where the focus is, as the keyboard sends them.
+void Press(QWidget* top, int nKey, const QString& text = {})
+{
+    QWidget* target = top->focusWidget() != nullptr ? top->focusWidget() : top;
+    Qt::KeyboardModifiers modifiers = nKey == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, nKey, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, nKey, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void TypeText(QWidget* top, const QString& text)
+{
+    for (QChar c : text)
+        Press(top, 0, QString(c));
+}
+
+std::string FocusText(QWidget* top)
+{
+    QWidget* widget = top->focusWidget();
+    if (auto* radio = qobject_cast<QRadioButton*>(widget))
+        return radio->text().toStdString();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return "edit " + edit->text().toStdString();
+    return "other";
+}
+
+// Only the keyboard: the file names typed, Tab to the Program group (one stop, at Unix2dos), Down
+// checks Dos2unix, Enter runs that conversion.
+TEST_F(CalbrinWindows, KeyboardChoosesTheConversionWithTheArrows)
+{
+    WriteFile("d.txt", "one\r\ntwo\r\n");
+    std::vector<std::string> focus;
+    QTimer::singleShot(0, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        ASSERT_NE(top, nullptr);
+        QApplication::setActiveWindow(top);
+        TypeText(top, "d.txt");
+        Press(top, Qt::Key_Tab);
+        TypeText(top, "u.txt");
+        Press(top, Qt::Key_Tab);
+        Press(top, Qt::Key_Tab);
+        focus.push_back(FocusText(top));
+        Press(top, Qt::Key_Down);
+        focus.push_back(FocusText(top));
+        Press(top, Qt::Key_Tab);
+        focus.push_back(FocusText(top)); // out of the group at once
+        Press(top, Qt::Key_Backtab);
+        focus.push_back(FocusText(top)); // back in at the checked button
+        Press(top, Qt::Key_Return);
+    });
+    CCalbrinDoc doc;
+    EXPECT_FALSE(doc.OnNewDocument());
+    const std::string currentDir = "edit " + platform::AsciiLower(platform::GetCurrentDir());
+    EXPECT_EQ(focus, (std::vector<std::string>{"Unix2dos", "Dos2unix", currentDir, "Dos2unix"}));
+    EXPECT_EQ(ReadAll("u.txt"), "one\ntwo\n");
+    EXPECT_TRUE(m_vMessages.empty());
+}
+
+// OK with no From file: the message, and the focus back in From for the name.
+TEST_F(CalbrinWindows, MissingInputFileSendsTheFocusToFrom)
+{
+    std::string focus;
+    QTimer::singleShot(0, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        ASSERT_NE(top, nullptr);
+        QList<QLineEdit*> edits = top->findChildren<QLineEdit*>();
+        ASSERT_GE(edits.size(), 2);
+        edits[1]->setFocus();
+        edits[1]->insert("out.txt");
+        for (QPushButton* button : top->findChildren<QPushButton*>())
+            if (button->text() == "OK")
+                button->click();
+        focus = top->focusWidget() == edits[0] ? "From" : "elsewhere";
+        static_cast<QDialog*>(top)->reject();
+    });
+    CCalbrinDoc doc;
+    EXPECT_FALSE(doc.OnNewDocument());
+    EXPECT_EQ(m_vMessages, std::vector<std::string>{"No input file specified"});
+    EXPECT_EQ(focus, "From");
 }
 
 TEST_F(CalbrinWindows, PictureOfTheDialog)
