@@ -12,6 +12,7 @@ bool CDirectoryFieldDlg::EnterField(std::string& strField)
     strField = GetDlgItemText(m_nFieldId);
     if (!platform::ChangeDir(strField)) {
         AfxMessageBox("Cant access specified directory");
+        GotoDlgCtrl(m_nFieldId);
         return false;
     }
     return true;

@@ -12,7 +12,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <filesystem>
@@ -136,6 +138,38 @@ TEST_F(COstrelWindows, NameTypedAtOnceIsTheNewName)
     EXPECT_EQ(rename.DoModal(), IDOK);
     EXPECT_EQ(rename.m_strTo, "notes.txt");
     EXPECT_EQ(rename.m_strFrom, "doc/readme.txt");
+}
+
+// Browse and Create Dir on a directory that cannot be entered: the message, then the field again
+// with its text selected, ready for a new one.
+TEST_F(COstrelWindows, UnreachableDirectorySendsTheFocusBackToItsField)
+{
+    for (const char* pszButton : {"Browse...", "Create Dir..."}) {
+        CReadArchiveDlg read;
+        read.m_strTarget = "/nonexistent/target";
+        std::string message, focus;
+        QTimer::singleShot(0, [&] {
+            auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(top, nullptr);
+            auto closeAtEnd = qScopeGuard([top] { top->reject(); }); // also after a failed assertion
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    message = box->text().toStdString();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            for (QPushButton* button : top->findChildren<QPushButton*>()) {
+                if (button->text() == pszButton) {
+                    button->setFocus(Qt::MouseFocusReason);
+                    button->click();
+                }
+            }
+            focus = FocusOf(top);
+        });
+        read.DoModal();
+        EXPECT_EQ(message, "Cant access specified directory") << pszButton;
+        EXPECT_EQ(focus, "edit /nonexistent/target [/nonexistent/target]") << pszButton;
+    }
 }
 
 } // namespace
