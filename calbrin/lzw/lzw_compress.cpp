@@ -171,6 +171,7 @@ private:
     std::uint32_t m_nPlace = 0;
     std::uint32_t m_nStringHash = 0;
     CStringTable m_strings;
+    bool m_bStringsTried = false;
     bool m_bStringsAllocated = false;
     // A key whose first slot is 0 has been stored since the last clear.
     bool m_bSlotZeroTaken = false;
@@ -404,11 +405,13 @@ void CLzwCompressor::AddCode(std::int32_t nSlot, std::int32_t nKey)
 // table is in use (no key 0 can be stored yet), the hash table otherwise.
 void CLzwCompressor::ClearDictionary()
 {
-    if (!m_bHashOnly && m_nHashSize == static_cast<std::int32_t>(HASH_SLOTS) &&
-        !m_bStringsAllocated)
+    m_bOnStrings = !m_bHashOnly && m_nHashSize == static_cast<std::int32_t>(HASH_SLOTS);
+    if (m_bOnStrings && !m_bStringsTried) {
+        // Without the memory the hash table does all the work, only more slowly.
+        m_bStringsTried = true;
         m_bStringsAllocated = m_strings.Allocate();
-    m_bOnStrings = !m_bHashOnly && m_bStringsAllocated &&
-                   m_nHashSize == static_cast<std::int32_t>(HASH_SLOTS);
+    }
+    m_bOnStrings = m_bOnStrings && m_bStringsAllocated;
     m_bSlotZeroTaken = false;
     if (m_bOnStrings)
         m_strings.Clear();
