@@ -8,6 +8,7 @@
 #include "framework/entry.h"
 #include "framework/frame.h"
 #include "framework/lineview.h"
+#include "framework/progress.h"
 #include "framework/resources.h"
 #include "framework/ui.h"
 #include "framework/window.h"

@@ -28,6 +28,13 @@ bool CCalbrinDoc::OnNewDocument()
     if (dlg.DoModal() != IDOK)
         return false;
     CWaitCursor wait;
-    RunConversion(dlg.m_nProgram, dlg.m_strFrom, dlg.m_strTo, dlg.m_strUnixName);
+    // A large file takes seconds to compress: a small window shows how far it is.
+    CWorkProgressWnd progress(dlg.m_nProgram == CONV_UNCOMPRESS ? "Uncompressing...." : "Compressing....");
+    progress.Begin();
+    RunConversion(dlg.m_nProgram, dlg.m_strFrom, dlg.m_strTo, dlg.m_strUnixName,
+                  [&progress](const std::string& strFile, std::uint64_t nDone, std::uint64_t nSize) {
+                      progress.ShowBytes(strFile, nDone, nSize);
+                  });
+    progress.End();
     return false;
 }

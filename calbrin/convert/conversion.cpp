@@ -24,13 +24,14 @@ struct CConversionFields {
     const std::string& m_strFrom;
     const std::string& m_strTo;
     const std::string& m_strUnixName;
+    const ConversionProgress& m_progress;
 };
 
 bool RunUnix2dos(const CConversionFields& f) { return ConvertLineEndings(TO_DOS, f.m_strFrom, f.m_strTo) > 0; }
 bool RunDos2unix(const CConversionFields& f) { return ConvertLineEndings(TO_UNIX, f.m_strFrom, f.m_strTo) > 0; }
 bool RunUudecode(const CConversionFields& f) { return UudecodeFile(f.m_strFrom) > 0; }
-bool RunCompress(const CConversionFields& f) { return CompressFiles(false, f.m_strFrom, f.m_strTo) > 0; }
-bool RunUncompress(const CConversionFields& f) { return CompressFiles(true, f.m_strFrom, f.m_strTo) > 0; }
+bool RunCompress(const CConversionFields& f) { return CompressFiles(false, f.m_strFrom, f.m_strTo, f.m_progress) > 0; }
+bool RunUncompress(const CConversionFields& f) { return CompressFiles(true, f.m_strFrom, f.m_strTo, f.m_progress) > 0; }
 bool RunGzipOn(const CConversionFields& f) { return RunGzip(false, f.m_strFrom); }
 bool RunGunzipOn(const CConversionFields& f) { return RunGzip(true, f.m_strFrom); }
 
@@ -75,9 +76,10 @@ bool CheckConversionFields(const std::string& from)
     return false;
 }
 
-bool RunConversion(std::int16_t nKind, const std::string& from, const std::string& to, const std::string& unixName)
+bool RunConversion(std::int16_t nKind, const std::string& from, const std::string& to, const std::string& unixName,
+                   const ConversionProgress& progress)
 {
     if (nKind < 0 || nKind >= CONVERSION_COUNT)
         return false;
-    return DISPATCH[nKind](CConversionFields{from, to, unixName});
+    return DISPATCH[nKind](CConversionFields{from, to, unixName, progress});
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The position of the checked button in the dialog's radio group, in control order.
@@ -43,6 +44,11 @@ std::string FromOfCommandLine(const std::string& commandLine);
 // The OK check after the fields were taken: false after "No input file specified".
 bool CheckConversionFields(const std::string& from);
 
+// Hears now and then how far a long conversion has read its file: the file, bytes done, its size.
+// Compress and Uncompress tell it.
+using ConversionProgress = std::function<void(const std::string& strFile, std::uint64_t nDone, std::uint64_t nSize)>;
+
 // Runs one conversion with the dialog's fields; To and the UNIX name may be empty. A kind outside
 // 0 to 7 runs nothing. False when the kind is unknown or the conversion failed.
-bool RunConversion(std::int16_t nKind, const std::string& from, const std::string& to, const std::string& unixName);
+bool RunConversion(std::int16_t nKind, const std::string& from, const std::string& to, const std::string& unixName,
+                   const ConversionProgress& progress = nullptr);

@@ -7,19 +7,25 @@
 #include "calbrin/lzw/lzw_io.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+// Hears now and then how many bytes of a file (as it was named) have been read, of its size.
+using LzwProgress = std::function<void(const std::string& strFile, std::uint64_t nDone, std::uint64_t nSize)>;
 
 // The dialog's entry point: expands the From text into input files and compresses (or, with
 // bUncompress, uncompresses) each one. strTo names the output only when From names exactly one
 // file; an empty strTo (or more files) rewrites each file in place. Returns the number of files
 // converted.
-int CompressFiles(bool bUncompress, const std::string& strFrom, const std::string& strTo);
+int CompressFiles(bool bUncompress, const std::string& strFrom, const std::string& strTo,
+                  const LzwProgress& progress = nullptr);
 
 // One file: into strOutput, or in place when strOutput is empty or names the input itself (a
 // read-only file is then left alone). An input that does not exist as written is looked up again
 // without regard to case. Returns true when the file was converted.
-bool CompressOneFile(bool bUncompress, const std::string& strInput, const std::string& strOutput);
+bool CompressOneFile(bool bUncompress, const std::string& strInput, const std::string& strOutput,
+                     const LzwProgress& progress = nullptr);
 
 namespace lzw {
 

@@ -184,19 +184,34 @@ void ReportResult(LzwResult eResult, const std::string& strInput, int nMaxBits)
     }
 }
 
-LzwResult CompressStream(std::FILE* pInput, std::FILE* pOutput, lzw::CLzwTables& tables)
+std::uint64_t FileSize(std::FILE* pFile)
 {
     struct stat status {};
-    std::uint64_t nSize = fstat(fileno(pInput), &status) == 0 ? status.st_size : 0;
+    return fstat(fileno(pFile), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+
+// The progress of one file, told at each refill of the source.
+void TellReads(lzw::CLzwSource& source, const std::string& strName, std::uint64_t nSize, const LzwProgress& progress)
+{
+    if (progress)
+        source.SetReadHook([&strName, nSize, &progress](std::uint64_t nRead) { progress(strName, nRead, nSize); });
+}
+
+LzwResult CompressStream(std::FILE* pInput, std::FILE* pOutput, lzw::CLzwTables& tables, const std::string& strName,
+                         const LzwProgress& progress)
+{
+    std::uint64_t nSize = FileSize(pInput);
     lzw::CLzwSource source(pInput);
+    TellReads(source, strName, nSize, progress);
     lzw::CLzwSink sink(pOutput);
     return lzw::LzwCompress(source, sink, tables, lzw::ChooseHashSize(nSize));
 }
 
 LzwResult UncompressStream(std::FILE* pInput, std::FILE* pOutput, lzw::CLzwTables& tables,
-                           int& nMaxBits)
+                           int& nMaxBits, const std::string& strName, const LzwProgress& progress)
 {
     lzw::CLzwSource source(pInput);
+    TellReads(source, strName, FileSize(pInput), progress);
     lzw::CLzwHeader header;
     LzwResult eResult = lzw::ReadLzwHeader(source, header);
     nMaxBits = header.nMaxBits;
@@ -229,7 +244,8 @@ bool FinishOutput(COutputFile& output, bool bInPlace, const std::string& strTarg
 
 } // namespace
 
-bool CompressOneFile(bool bUncompress, const std::string& strName, const std::string& strOutput)
+bool CompressOneFile(bool bUncompress, const std::string& strName, const std::string& strOutput,
+                     const LzwProgress& progress)
 {
     // Messages name the file as it was given; the work is on the file found on disk.
     const std::string strInput = platform::ResolvePathNoCase(strName);
@@ -265,8 +281,8 @@ bool CompressOneFile(bool bUncompress, const std::string& strName, const std::st
         return false;
     }
     int nMaxBits = lzw::MAX_BITS;
-    LzwResult eResult = bUncompress ? UncompressStream(input.get(), output.File(), tables, nMaxBits)
-                                    : CompressStream(input.get(), output.File(), tables);
+    LzwResult eResult = bUncompress ? UncompressStream(input.get(), output.File(), tables, nMaxBits, strName, progress)
+                                    : CompressStream(input.get(), output.File(), tables, strName, progress);
     if (eResult != lzw::LZW_OK) {
         input.reset();
         output.Discard();
@@ -277,7 +293,7 @@ bool CompressOneFile(bool bUncompress, const std::string& strName, const std::st
     return FinishOutput(output, bInPlace, strTarget);
 }
 
-int CompressFiles(bool bUncompress, const std::string& strFrom, const std::string& strTo)
+int CompressFiles(bool bUncompress, const std::string& strFrom, const std::string& strTo, const LzwProgress& progress)
 {
     if (!ExpandInputFiles(strFrom.c_str()))
         return 0;
@@ -286,7 +302,7 @@ int CompressFiles(bool bUncompress, const std::string& strFrom, const std::strin
     const std::string strOutput = vecNames.size() == 1 ? strTo : std::string();
     int nDone = 0;
     for (const std::string& strName : vecNames)
-        if (CompressOneFile(bUncompress, strName, strOutput))
+        if (CompressOneFile(bUncompress, strName, strOutput, progress))
             nDone++;
     return nDone;
 }

@@ -20,6 +20,9 @@ bool CLzwSource::Refill()
     m_nEnd = std::fread(m_aBuffer, 1, BUFFER_SIZE, m_pFile);
     if (m_nEnd == 0 && std::ferror(m_pFile))
         m_bFailed = true;
+    m_nRead += m_nEnd;
+    if (m_readHook)
+        m_readHook(m_nRead);
     return m_nEnd > 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace lzw {
@@ -29,6 +30,8 @@ public:
     const std::uint8_t* Peek(std::size_t& nSize);
     void Skip(std::size_t nCount) { m_nPos += nCount; }
     bool Failed() const { return m_bFailed; }
+    // Hears of the bytes read from the file so far at each refill (a progress window's hook).
+    void SetReadHook(std::function<void(std::uint64_t nRead)> hook) { m_readHook = std::move(hook); }
 
 private:
     bool Refill();
@@ -40,6 +43,8 @@ private:
     std::size_t m_nPos = 0;
     std::size_t m_nEnd = 0;
     bool m_bFailed = false;
+    std::uint64_t m_nRead = 0;
+    std::function<void(std::uint64_t nRead)> m_readHook;
     std::uint8_t m_aBuffer[BUFFER_SIZE];
 };
 

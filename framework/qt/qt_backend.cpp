@@ -22,6 +22,8 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QTimer>
+#include <QWindow>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -257,7 +259,13 @@ void CQtBackend::CreateModeless(CDialog& dlg)
     if (window == nullptr)
         return;
     window->show();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The program holds the thread from here on: a window manager's map and expose come only in
+    // events, and a window painted before them stays blank until the next repaint.
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    while (window->windowHandle() != nullptr && !window->windowHandle()->isExposed() && waited.elapsed() < 250);
 }
 
 void CQtBackend::DestroyModeless(CDialog& dlg)

@@ -136,11 +136,30 @@ void CProgressDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_PROGRESS, m_strProgress);
 }
 
-void CProgressDlg::Show(const std::string& strText)
+void CProgressDlg::ShowMember(const std::string& strName)
 {
-    m_strProgress = strText;
-    UpdateData(false);
-    UpdateWindow();
+    m_strMember = strName;
+    m_nMembers++;
+    m_nDone = m_nSize = 0;
+    Changed();
+}
+
+void CProgressDlg::ShowBytes(std::uint64_t nDone, std::uint64_t nSize)
+{
+    m_nDone = nDone;
+    m_nSize = nSize;
+    Changed();
+}
+
+void CProgressDlg::ComposeText()
+{
+    if (m_nMembers == 0) {
+        m_strProgress.clear();
+        return;
+    }
+    m_strProgress = std::to_string(m_nMembers) + ": " + m_strMember;
+    if (m_nDone > 0 && m_nDone < m_nSize)
+        m_strProgress += " (" + FormatBytesDone(m_nDone, m_nSize) + ")";
 }
 
 CArchiveInfoDlg::CArchiveInfoDlg() : CDialog(IDD_ARCHIVE_INFO) {}

@@ -75,13 +75,27 @@ public:
     std::string m_strTo;
 };
 
-// "Reading...." (106) or "Writing...." (108): a modeless window that shows one member name.
-class CProgressDlg : public CDialog {
+// "Reading...." (106) or "Writing...." (108): a modeless window that shows the member being
+// copied, how many members so far and, for a large one, its bytes done ("3: big.bin (412 of
+// 1500 mb)"). It is repainted a few times a second, however fast the members come.
+class CProgressDlg : public CProgressWnd {
 public:
-    explicit CProgressDlg(int nTemplateId) : CDialog(nTemplateId) {}
+    explicit CProgressDlg(int nTemplateId) : CProgressWnd(nTemplateId) {}
     void DoDataExchange(CDataExchange* pDX) override;
-    void Show(const std::string& strText);
+    // The next member; counts it.
+    void ShowMember(const std::string& strName);
+    // The bytes of the current member copied so far.
+    void ShowBytes(std::uint64_t nDone, std::uint64_t nSize);
     std::string m_strProgress;
+
+protected:
+    void ComposeText() override;
+
+private:
+    std::string m_strMember;
+    std::uint64_t m_nMembers = 0;
+    std::uint64_t m_nDone = 0;
+    std::uint64_t m_nSize = 0;
 };
 
 class CArchiveInfoDlg : public CDialog {

@@ -200,10 +200,10 @@ void COstrelDoc::OnReadArchive()
         return;
     CWaitCursor wait;
     CProgressDlg progress(IDD_READ_PROGRESS);
-    progress.Create(AfxGetApp()->m_pMainWnd);
-    progress.Show("");
+    progress.Begin(AfxGetApp()->m_pMainWnd);
     CExtractHooks hooks;
-    hooks.showProgress = [&progress](const std::string& strName) { progress.Show(strName); };
+    hooks.showProgress = [&progress](const std::string& strName) { progress.ShowMember(strName); };
+    hooks.showBytes = [&progress](std::uint64_t nDone, std::uint64_t nSize) { progress.ShowBytes(nDone, nSize); };
     hooks.askRename = [](const std::string& strFrom, std::string& strTo) {
         CRenameDlg rename;
         rename.m_strFrom = strFrom;
@@ -215,7 +215,7 @@ void COstrelDoc::OnReadArchive()
     CExtractOptions options{m_bRename, m_bNoOverwrite, m_bIgnoreOlder, m_bRestoreTimes};
     m_nNextMember = 0;
     ExtractMembers(stream.Get(), static_cast<ArchiveFormat>(m_nFormat), vecIndices, options, hooks, m_nNextMember);
-    progress.DestroyWindow();
+    progress.End();
 }
 
 void COstrelDoc::OnWriteArchive()
@@ -250,11 +250,12 @@ void COstrelDoc::OnWriteArchive()
     {
         CWaitCursor wait;
         CProgressDlg progress(IDD_WRITE_PROGRESS);
-        progress.Create(AfxGetApp()->m_pMainWnd);
-        progress.Show("");
-        nResult = WriteArchive(m_strArchive, m_nFormat, m_bAppend, m_strPattern, m_bDescend,
-                               [&progress](const std::string& strMember) { progress.Show(strMember); }, &written);
-        progress.DestroyWindow();
+        progress.Begin(AfxGetApp()->m_pMainWnd);
+        nResult = WriteArchive(
+            m_strArchive, m_nFormat, m_bAppend, m_strPattern, m_bDescend,
+            [&progress](const std::string& strMember) { progress.ShowMember(strMember); }, &written,
+            [&progress](std::uint64_t nDone, std::uint64_t nSize) { progress.ShowBytes(nDone, nSize); });
+        progress.End();
     }
     ShowWrittenArchive(nResult == 1, written);
 }

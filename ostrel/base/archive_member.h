@@ -75,6 +75,10 @@ std::string MakeRelativeMemberPath(const std::string& strName);
 // short step is read through the stream's buffer rather than sought, which costs no system call.
 bool SeekForward(std::FILE* pStream, std::uint64_t nBytes);
 
+// The bytes of one member copied so far and its size, told now and then while a large one is
+// copied (a progress window's hook).
+using BytesFn = std::function<void(std::uint64_t nDone, std::uint64_t nSize)>;
+
 // Takes a member's data; false when the bytes could not be written.
 using DataSink = std::function<bool(const char* pBytes, std::size_t nBytes)>;
 // Reads the nDataBytes that follow a member's header (its data and any padding) and hands the

@@ -315,6 +315,25 @@ private:
     bool m_bNew = false;   // the name itself was created by this member
 };
 
+// Writes a piece of a member's data (a mapped archive gives all of it at once) in steps, telling
+// the bytes done after each step while more is to come.
+bool WriteTelling(CMemberOutput& output, const char* pBytes, std::size_t nBytes, std::uint64_t& nWritten,
+                  std::uint64_t nSize, const BytesFn& showBytes)
+{
+    constexpr std::size_t STEP = 4 << 20;
+    while (nBytes > 0) {
+        std::size_t nStep = nBytes < STEP ? nBytes : STEP;
+        if (!output.Write(pBytes, nStep))
+            return false;
+        pBytes += nStep;
+        nBytes -= nStep;
+        nWritten += nStep;
+        if (showBytes && nWritten < nSize)
+            showBytes(nWritten, nSize);
+    }
+    return true;
+}
+
 StepResult ExtractFile(CWalk& walk, const CArchiveMember& member, std::string& strName)
 {
     StepResult eChoice = AskName(strName, walk);
@@ -331,9 +350,11 @@ StepResult ExtractFile(CWalk& walk, const CArchiveMember& member, std::string& s
     }
     if (walk.hooks.showProgress)
         walk.hooks.showProgress(strName);
+    std::uint64_t nWritten = 0;
     DataResult eResult = CopyMemberData(walk.pArchive, member.status.nSize, member.nDataBytes,
-                                        [&output](const char* pBytes, std::size_t nBytes) {
-                                            return output.Write(pBytes, nBytes);
+                                        [&](const char* pBytes, std::size_t nBytes) {
+                                            return WriteTelling(output, pBytes, nBytes, nWritten, member.status.nSize,
+                                                                walk.hooks.showBytes);
                                         });
     if (eResult == DATA_ARCHIVE_SHORT) {
         output.KeepPartial();

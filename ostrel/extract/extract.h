@@ -29,6 +29,8 @@ struct CExtractOptions {
 struct CExtractHooks {
     // Shows the name in the progress window.
     std::function<void(const std::string& strName)> showProgress;
+    // The bytes of that file written so far, every few megabytes of a large one.
+    BytesFn showBytes;
     // The rename dialog: false when cancelled, else strTo holds what was typed.
     std::function<bool(const std::string& strFrom, std::string& strTo)> askRename;
 };

@@ -66,7 +66,7 @@ bool CArchiveWriter::Append(const char* pBytes, std::size_t nBytes)
     return true;
 }
 
-DataResult CArchiveWriter::AppendFile(int nInput, std::uint64_t nSize, std::size_t nBlock)
+DataResult CArchiveWriter::AppendFile(int nInput, std::uint64_t nSize, std::size_t nBlock, const BytesFn& showBytes)
 {
     std::uint64_t nLeft = nSize;
     std::size_t nInBuffer = 0; // bytes of this file still in the buffer
@@ -75,6 +75,8 @@ DataResult CArchiveWriter::AppendFile(int nInput, std::uint64_t nSize, std::size
             if (!Flush())
                 return DATA_WRITE_FAILED;
             nInBuffer = 0;
+            if (showBytes)
+                showBytes(nSize - nLeft, nSize);
         }
         std::size_t nRoom = m_vecBuffer.size() - m_nUsed;
         std::size_t nWanted = nLeft < nRoom ? static_cast<std::size_t>(nLeft) : nRoom;

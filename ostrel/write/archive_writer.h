@@ -20,7 +20,8 @@ public:
     bool Append(const char* pBytes, std::size_t nBytes);
     // nSize bytes of the input, then zeros up to a whole number of nBlock bytes. When the input
     // gives fewer, the whole 512-byte pieces read so far stay and DATA_INPUT_SHORT is returned.
-    DataResult AppendFile(int nInput, std::uint64_t nSize, std::size_t nBlock);
+    // showBytes (when set) hears of the bytes done each time the buffer is written out midway.
+    DataResult AppendFile(int nInput, std::uint64_t nSize, std::size_t nBlock, const BytesFn& showBytes = nullptr);
     // Writes out what is buffered; false when that fails.
     bool Flush();
 

@@ -129,6 +129,7 @@ struct CTreeWalk {
     const std::string& strPattern;
     const ProgressFn& progress;
     std::vector<CArchiveMember>* pWritten;
+    const BytesFn& showBytes;
 };
 
 bool WriteHeader(CTreeWalk& walk, const struct stat& info, const std::string& strMember)
@@ -171,7 +172,8 @@ bool WriteOneFile(CTreeWalk& walk, int nDirFd, const CEntry& file, const std::st
         close(nInput);
         return false;
     }
-    DataResult eResult = walk.writer.AppendFile(nInput, static_cast<std::uint64_t>(pInfo->st_size), walk.ops.nDataBlock);
+    DataResult eResult = walk.writer.AppendFile(nInput, static_cast<std::uint64_t>(pInfo->st_size), walk.ops.nDataBlock,
+                                                walk.showBytes);
     close(nInput);
     if (eResult == DATA_INPUT_SHORT)
         ReportMessage("I/O error reading input file");
@@ -222,9 +224,9 @@ int WriteTree(CTreeWalk& walk, DIR* pDir, bool bDescend, const std::string& strP
 }
 
 int WriteAndEnd(CArchiveWriter& writer, const CFormatOps& ops, const std::string& strPattern, bool bDescend,
-                const ProgressFn& progress, std::vector<CArchiveMember>* pWritten)
+                const ProgressFn& progress, std::vector<CArchiveMember>* pWritten, const BytesFn& showBytes)
 {
-    int nResult = WriteDirectoryTree(writer, ops, strPattern, bDescend, progress, pWritten);
+    int nResult = WriteDirectoryTree(writer, ops, strPattern, bDescend, progress, pWritten, showBytes);
     if (nResult == 1) {
         std::string strEnd = ops.EndBytes();
         if (!writer.Append(strEnd.data(), strEnd.size())) {
@@ -267,12 +269,12 @@ int OpenEmptied(const std::string& strArchive)
 } // namespace
 
 int WriteDirectoryTree(CArchiveWriter& writer, const CFormatOps& ops, const std::string& strPattern, bool bDescend,
-                       const ProgressFn& progress, std::vector<CArchiveMember>* pWritten)
+                       const ProgressFn& progress, std::vector<CArchiveMember>* pWritten, const BytesFn& showBytes)
 {
     CDirHandle pDir(opendir("."));
     if (!pDir)
         return 1;
-    CTreeWalk walk{writer, ops, strPattern, progress, pWritten};
+    CTreeWalk walk{writer, ops, strPattern, progress, pWritten, showBytes};
     return WriteTree(walk, pDir.get(), bDescend, "", "", 0);
 }
 
@@ -304,7 +306,7 @@ bool ArchiveHoldsMembers(const std::string& strArchive, int nFormat)
 }
 
 int WriteArchive(const std::string& strArchive, int nFormat, bool bAppend, const std::string& strPattern,
-                 bool bDescend, const ProgressFn& progress, CWrittenMembers* pWritten)
+                 bool bDescend, const ProgressFn& progress, CWrittenMembers* pWritten, const BytesFn& showBytes)
 {
     const CFormatOps* pOps = FindFormatOps(nFormat);
     if (pOps == nullptr) {
@@ -319,7 +321,7 @@ int WriteArchive(const std::string& strArchive, int nFormat, bool bAppend, const
             return 0;
         }
         CArchiveWriter writer(nFd);
-        int nResult = WriteAndEnd(writer, *pOps, strPattern, bDescend, progress, pNew);
+        int nResult = WriteAndEnd(writer, *pOps, strPattern, bDescend, progress, pNew, showBytes);
         if (close(nFd) != 0 && nResult == 1) {
             ReportMessage(DataWriteError(pOps->eFormat));
             nResult = 0;
@@ -342,5 +344,5 @@ int WriteArchive(const std::string& strArchive, int nFormat, bool bAppend, const
         pWritten->nBefore = nBefore;
     // The stream was only read; the new members go through the descriptor from the end found.
     CArchiveWriter writer(fileno(stream.Get()));
-    return WriteAndEnd(writer, *pOps, strPattern, bDescend, progress, pNew);
+    return WriteAndEnd(writer, *pOps, strPattern, bDescend, progress, pNew, showBytes);
 }

@@ -20,8 +20,10 @@ using ProgressFn = std::function<void(const std::string& strMember)>;
 // 0 when the write was abandoned (message shown). The members whose headers were written are
 // added to pWritten (when given) as the listing would read them back. The current directory
 // does not change.
+// showBytes hears of the bytes done of a large file while it is copied.
 int WriteDirectoryTree(CArchiveWriter& writer, const CFormatOps& ops, const std::string& strPattern, bool bDescend,
-                       const ProgressFn& progress, std::vector<CArchiveMember>* pWritten = nullptr);
+                       const ProgressFn& progress, std::vector<CArchiveMember>* pWritten = nullptr,
+                       const BytesFn& showBytes = nullptr);
 
 // Moves an archive opened for reading and writing to where its end marker (or whatever cannot
 // be read as a member) begins, by header reads and seeks. Walks every member, so a listing that
@@ -43,4 +45,5 @@ struct CWrittenMembers {
 // directory and the end marker. Messages "cant open PATH" / "cant create PATH", "Unknown archive
 // type" and those of the walk. Returns 1 when complete.
 int WriteArchive(const std::string& strArchive, int nFormat, bool bAppend, const std::string& strPattern,
-                 bool bDescend, const ProgressFn& progress, CWrittenMembers* pWritten = nullptr);
+                 bool bDescend, const ProgressFn& progress, CWrittenMembers* pWritten = nullptr,
+                 const BytesFn& showBytes = nullptr);

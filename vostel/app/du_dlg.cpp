@@ -46,5 +46,12 @@ bool CDuDlg::RunUtility()
     options.bExcludeSubdirs = m_nExcludeSubdirs != 0;
     options.bShowUtilization = m_nShowUtilization != 0;
     options.bUnitsKb = m_nUnit == 0;
-    return RunDiskUsage(m_strDirectory, options) > 0;
+    // A large tree takes seconds: a small window shows where the walk is.
+    CWorkProgressWnd progress("Counting....");
+    progress.Begin(this);
+    int nLines = RunDiskUsage(m_strDirectory, options, [&progress](const std::string& strDirectory, std::uint64_t nFiles) {
+        progress.ShowCount(strDirectory, nFiles, "files");
+    });
+    progress.End();
+    return nLines > 0;
 }

@@ -127,8 +127,23 @@ int OpenDirectoryToWalk(int nParentFd, const std::string& name, int nOpenFlags,
     return dir.Release();
 }
 
+// What the walk tells a progress window: the files counted so far.
+struct CDuTally {
+    const DuProgress& progress;
+    std::uint64_t nFiles = 0;
+};
+
+void TellListed(CDuTally& tally, const std::string& strPath, const std::vector<CDuEntry>& entries)
+{
+    if (!tally.progress)
+        return;
+    for (const CDuEntry& entry : entries)
+        tally.nFiles += entry.bDirectory ? 0 : 1;
+    tally.progress(strPath, tally.nFiles);
+}
+
 int SumDirectoryAt(int nParentFd, const std::string& name, int nOpenFlags, DuUsage& usage,
-                   const CDuOptions& options, const DuAppend& append)
+                   const CDuOptions& options, const DuAppend& append, CDuTally& tally)
 {
     CDirHandle dir(OpenDirectoryToWalk(nParentFd, name, nOpenFlags, usage.strPath));
     if (!dir.IsOpen()) {
@@ -137,13 +152,15 @@ int SumDirectoryAt(int nParentFd, const std::string& name, int nOpenFlags, DuUsa
     }
     std::uint32_t nCluster = ClusterSizeOf(dir.Get(), options);
     int nLines = 0;
-    for (const CDuEntry& entry : ListDirectory(dir.Get())) {
+    std::vector<CDuEntry> entries = ListDirectory(dir.Get());
+    TellListed(tally, usage.strPath, entries);
+    for (const CDuEntry& entry : entries) {
         bool bReported = !options.bExcludeSubdirs && (entry.bDirectory || options.bListAllFiles);
         DuUsage child;
         if (entry.bDirectory || bReported)
             child.strPath = platform::JoinPath(usage.strPath, entry.strName);
         if (entry.bDirectory) {
-            nLines += SumDirectoryAt(dir.Get(), entry.strName, O_NOFOLLOW, child, options, append);
+            nLines += SumDirectoryAt(dir.Get(), entry.strName, O_NOFOLLOW, child, options, append, tally);
         } else {
             child.dAllocated = static_cast<double>(ClusterRound(entry.nSize, nCluster));
             child.dUsed = static_cast<double>(entry.nSize);
@@ -183,28 +200,29 @@ std::string FormatDuLine(double dAllocated, double dUsed, const std::string& pat
     return platform::AsciiLower(std::string(szHead) + path + "\r\n");
 }
 
-int SumDirectory(DuUsage& usage, const CDuOptions& options, const DuAppend& append)
+int SumDirectory(DuUsage& usage, const CDuOptions& options, const DuAppend& append, const DuProgress& progress)
 {
+    CDuTally tally{progress};
     // The chosen directory itself may be reached through a link; nothing below it is.
-    return SumDirectoryAt(AT_FDCWD, usage.strPath, 0, usage, options, append);
+    return SumDirectoryAt(AT_FDCWD, usage.strPath, 0, usage, options, append, tally);
 }
 
 int ReportDiskUsage(const std::string& directory, const CDuOptions& options,
-                    const DuAppend& append)
+                    const DuAppend& append, const DuProgress& progress)
 {
     DuUsage root;
     // The dialog shows the directory in lower case; walk the spelling that exists.
     root.strPath = platform::ResolvePathNoCase(directory);
-    int nLines = SumDirectory(root, options, append);
+    int nLines = SumDirectory(root, options, append, progress);
     append(FormatDuLine(root.dAllocated, root.dUsed, root.strPath, options));
     return nLines + 1;
 }
 
-int RunDiskUsage(const std::string& directory, const CDuOptions& options)
+int RunDiskUsage(const std::string& directory, const CDuOptions& options, const DuProgress& progress)
 {
     BeginOutput(platform::ResolvePathNoCase(directory));
     int nLines = ReportDiskUsage(directory, options,
-                                 [](const std::string& line) { AppendOutput(line); });
+                                 [](const std::string& line) { AppendOutput(line); }, progress);
     EndOutput();
     return nLines;
 }

@@ -10,6 +10,8 @@
 
 // Receives each finished report line (CR LF included).
 using DuAppend = std::function<void(const std::string& line)>;
+// Hears of each directory once it is listed, with the number of files counted so far.
+using DuProgress = std::function<void(const std::string& strDirectory, std::uint64_t nFiles)>;
 
 struct CDuOptions {
     bool bListAllFiles = false;
@@ -36,12 +38,13 @@ std::string FormatDuLine(double dAllocated, double dUsed, const std::string& pat
 
 // Adds the sizes of everything below usage.strPath to usage, reporting the lines of its contents.
 // Returns the number of lines reported.
-int SumDirectory(DuUsage& usage, const CDuOptions& options, const DuAppend& append);
+int SumDirectory(DuUsage& usage, const CDuOptions& options, const DuAppend& append,
+                 const DuProgress& progress = nullptr);
 
 // The whole report for a directory: its contents, then its own line. Returns the line count.
 int ReportDiskUsage(const std::string& directory, const CDuOptions& options,
-                    const DuAppend& append);
+                    const DuAppend& append, const DuProgress& progress = nullptr);
 
 // The utility's run: the report goes to the results text, with any overflow file in the
 // directory of the run. Returns the number of lines reported.
-int RunDiskUsage(const std::string& directory, const CDuOptions& options);
+int RunDiskUsage(const std::string& directory, const CDuOptions& options, const DuProgress& progress = nullptr);

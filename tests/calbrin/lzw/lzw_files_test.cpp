@@ -33,6 +33,29 @@ TEST_F(CLzwFilesTest, InPlaceRoundTripKeepsNameAndPermissions)
     EXPECT_TRUE(Temporaries().empty());
 }
 
+// Compress and Uncompress tell how far they have read each file, under its name in the file list.
+TEST_F(CLzwFilesTest, ProgressTellsTheBytesReadOfEachFile)
+{
+    const CBytes original = TextBytes(300000, 2);
+    WriteBytes("big.txt", original);
+    for (bool bUncompress : {false, true}) {
+        const std::uint64_t nSize = ReadBytes("big.txt").size();
+        std::vector<std::uint64_t> vecDone;
+        bool bNamed = true;
+        EXPECT_EQ(CompressFiles(bUncompress, "*.txt", "",
+                                [&](const std::string& strFile, std::uint64_t nDone, std::uint64_t nTotal) {
+                                    bNamed = bNamed && strFile == "big.txt" && nTotal == nSize;
+                                    vecDone.push_back(nDone);
+                                }),
+                  1);
+        EXPECT_TRUE(bNamed);
+        ASSERT_GE(vecDone.size(), 2u) << bUncompress;
+        EXPECT_TRUE(std::is_sorted(vecDone.begin(), vecDone.end()));
+        EXPECT_EQ(vecDone.back(), nSize) << bUncompress;
+    }
+    EXPECT_TRUE(ReadBytes("big.txt") == original);
+}
+
 TEST_F(CLzwFilesTest, InPlaceInASubdirectory)
 {
     std::filesystem::create_directory("sub");

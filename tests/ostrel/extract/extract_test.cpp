@@ -187,6 +187,43 @@ TEST_F(CExtract, RoundTripEveryFormat)
     }
 }
 
+// A large member tells its bytes done every few megabytes while it is written, from a mapped
+// archive (all its data in one piece) as from a stream; a small one tells only its name.
+TEST_F(CExtract, LargeMemberTellsItsBytesDone)
+{
+    constexpr std::uint64_t SIZE = 9 << 20;
+    MakeTree({{"src/big.bin", std::string(SIZE, 'b')}, {"src/small.txt", "s"}});
+    for (ArchiveFormat eFormat : {FMT_CPIO, FMT_USTAR}) {
+        ASSERT_EQ(WriteFrom("src", "a.arc", eFormat), 1);
+        for (bool bMapped : {true, false}) {
+            std::filesystem::remove_all(m_dir.Join("out"));
+            std::vector<std::string> vecNames;
+            std::vector<std::pair<std::uint64_t, std::uint64_t>> vecBytes;
+            CExtractHooks hooks;
+            hooks.showProgress = [&](const std::string& strName) { vecNames.push_back(strName); };
+            hooks.showBytes = [&](std::uint64_t nDone, std::uint64_t nSize) { vecBytes.emplace_back(nDone, nSize); };
+            if (bMapped) {
+                std::filesystem::create_directories(m_dir.Join("out"));
+                CScopedChdir into(m_dir.Join("out"));
+                CArchiveInput input(m_dir.Join("a.arc"), FindFormatOps(eFormat)->nStreamBuffer);
+                m_nNextMember = 0;
+                EXPECT_EQ(ExtractMembers(input.Get(), eFormat, {0, 1}, {}, hooks, m_nNextMember), 2);
+            } else {
+                EXPECT_EQ(Extract("a.arc", eFormat, {}, {}, hooks), 2);
+            }
+            EXPECT_EQ(vecNames, (std::vector<std::string>{"big.bin", "small.txt"}));
+            EXPECT_EQ(m_dir.ReadFile("out/big.bin").size(), SIZE);
+            ASSERT_GE(vecBytes.size(), 2u) << eFormat << bMapped;
+            for (std::size_t i = 0; i < vecBytes.size(); i++) {
+                EXPECT_EQ(vecBytes[i].second, SIZE);
+                EXPECT_LT(vecBytes[i].first, SIZE);
+                if (i > 0)
+                    EXPECT_GT(vecBytes[i].first, vecBytes[i - 1].first);
+            }
+        }
+    }
+}
+
 TEST_F(CExtract, SelectedMembersOnly)
 {
     MakeNumberedTree(8);

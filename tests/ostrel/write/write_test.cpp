@@ -243,6 +243,32 @@ TEST_F(CWrite, CreateEmptiesAndStampsTheArchive)
     EXPECT_GE(info.st_ctime, tBefore);
 }
 
+// A large file tells its bytes done while it is copied, each time the archive buffer is written
+// out midway; a small one tells nothing beyond its name.
+TEST_F(CWrite, LargeFileTellsItsBytesDone)
+{
+    constexpr std::uint64_t SIZE = 1 << 20;
+    MakeTree({{"src/big.bin", std::string(SIZE, 'b')}, {"src/small.txt", "s"}});
+    for (ArchiveFormat eFormat : {FMT_CPIO, FMT_USTAR}) {
+        std::vector<std::string> vecMembers;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> vecBytes;
+        CScopedChdir into(m_dir.Join("src"));
+        ASSERT_EQ(WriteArchive(
+                      m_dir.Join("x.arc"), eFormat, false, "*.*", false,
+                      [&](const std::string& strMember) { vecMembers.push_back(strMember); }, nullptr,
+                      [&](std::uint64_t nDone, std::uint64_t nSize) { vecBytes.emplace_back(nDone, nSize); }),
+                  1);
+        EXPECT_EQ(vecMembers, (std::vector<std::string>{"big.bin", "small.txt"}));
+        ASSERT_GE(vecBytes.size(), 2u) << eFormat;
+        for (std::size_t i = 0; i < vecBytes.size(); i++) {
+            EXPECT_EQ(vecBytes[i].second, SIZE);
+            EXPECT_LT(vecBytes[i].first, SIZE);
+            if (i > 0)
+                EXPECT_GT(vecBytes[i].first, vecBytes[i - 1].first);
+        }
+    }
+}
+
 TEST_F(CWrite, LinkedDirectoriesAreNotEntered)
 {
     MakeTree({{"src/sub/", ""}, {"src/sub/f.txt", "f"}});

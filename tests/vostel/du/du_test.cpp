@@ -99,6 +99,22 @@ TEST(DuLine, ClusterRounding)
     EXPECT_EQ(ClusterRound(5000000000ull, 4096), 5000003584ull);
 }
 
+// The progress hook hears of each directory once it is listed, with the files counted so far
+// (hidden ones are not counted, as the walk does not count them).
+TEST_F(DuTest, ProgressTellsEachDirectoryWithTheFilesSoFar)
+{
+    MakeDir("t/a/b");
+    MakeDir("t/c");
+    for (const char* pszFile : {"t/1", "t/a/2", "t/a/3", "t/a/b/4", "t/c/.hidden"})
+        MakeFile(pszFile, 10);
+    std::vector<std::pair<std::string, std::uint64_t>> told;
+    ReportDiskUsage(Path("t"), Options(false, false, false), [](const std::string&) {},
+                    [&told](const std::string& strDirectory, std::uint64_t nFiles) { told.emplace_back(strDirectory, nFiles); });
+    const std::vector<std::pair<std::string, std::uint64_t>> expected = {
+        {Path("t"), 1}, {Path("t/a"), 3}, {Path("t/a/b"), 4}, {Path("t/c"), 4}};
+    EXPECT_EQ(told, expected);
+}
+
 TEST_F(DuTest, ExampleTreeWithAllFilesAndUtilization)
 {
     MakeDir("work/sub");

@@ -1,5 +1,6 @@
-// ostrel's dialogs in real windows (offscreen): each template shows with its captions, and the
-// Read and Write dialogs come up filled as the program fills them.
+// ostrel's dialogs in real windows (offscreen): each template shows with its captions, the Read
+// and Write dialogs come up filled as the program fills them, and the progress window tells the
+// member, the count and a large member's bytes done.
 #include "framework/qt/picture.h"
 #include "framework/qt/qt_backend.h"
 #include "ostrel/app/ostrel_dialogs.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -170,6 +172,26 @@ TEST_F(COstrelWindows, UnreachableDirectorySendsTheFocusBackToItsField)
         EXPECT_EQ(message, "Cant access specified directory") << pszButton;
         EXPECT_EQ(focus, "edit /nonexistent/target [/nonexistent/target]") << pszButton;
     }
+}
+
+TEST_F(COstrelWindows, ProgressShowsTheMemberItsCountAndBytesDone)
+{
+    CProgressDlg progress(IDD_WRITE_PROGRESS);
+    progress.Begin();
+    QLineEdit* edit = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == "Writing....")
+            edit = top->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().toStdString(), "");
+    progress.ShowMember("DOC/A.TXT");
+    EXPECT_EQ(edit->text().toStdString(), "1: doc/a.txt");
+    std::this_thread::sleep_for(CProgressWnd::REPAINT_INTERVAL + std::chrono::milliseconds(20));
+    progress.ShowBytes(5 << 20, 20 << 20);
+    EXPECT_EQ(edit->text().toStdString(), "1: doc/a.txt (5 of 20 mb)");
+    progress.ShowMember("doc/b.txt");
+    progress.End();
+    EXPECT_EQ(progress.m_strProgress, "2: doc/b.txt") << "the last state is shown before the window goes";
 }
 
 } // namespace
