@@ -86,7 +86,6 @@ public:
     // The code of every place but the single bytes; 0 for a pair not in the dictionary.
     std::uint16_t* Codes() { return m_pCodes.get(); }
     std::int32_t* KeyOfScratch() { return m_pKeyOf.get(); }
-    std::uint32_t Stamp() const { return m_nStamp; }
 
 private:
     std::unique_ptr<std::uint32_t[]> m_pKeys;
