@@ -3,6 +3,31 @@
 
 #include <cstring>
 
+namespace {
+
+// The leading octal digits of the eight bytes at pBytes, at most nMost of them: their count, and
+// their value in nValue.
+std::size_t LeadingOctalDigits(const char* pBytes, std::size_t nMost, std::uint64_t& nValue)
+{
+    std::uint64_t nWord;
+    std::memcpy(&nWord, pBytes, sizeof nWord);
+    // Zero exactly in the bytes that hold '0' to '7'; the first character is the lowest byte.
+    std::uint64_t nOthers = (nWord & 0xf8f8f8f8f8f8f8f8ull) ^ 0x3030303030303030ull;
+    std::size_t nDigits = nOthers == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(nOthers)) / 8;
+    if (nDigits > nMost)
+        nDigits = nMost;
+    if (nDigits == 0)
+        return 0;
+    // The digits moved up to the last bytes, so that the zero bytes before them add nothing.
+    std::uint64_t nDigitBytes = (nWord - 0x3030303030303030ull) << (8 * (8 - nDigits));
+    nDigitBytes = ((nDigitBytes & 0x00ff00ff00ff00ffull) << 3) + ((nDigitBytes >> 8) & 0x00ff00ff00ff00ffull);
+    nDigitBytes = ((nDigitBytes & 0x0000ffff0000ffffull) << 6) + ((nDigitBytes >> 16) & 0x0000ffff0000ffffull);
+    nValue = ((nDigitBytes & 0xffffffffull) << 12) + (nDigitBytes >> 32);
+    return nDigits;
+}
+
+} // namespace
+
 std::uint64_t ParseOctalField(const char* pField, std::size_t nWidth)
 {
     std::size_t i = 0;
@@ -11,6 +36,15 @@ std::uint64_t ParseOctalField(const char* pField, std::size_t nWidth)
     // 21 digits already exceed 64 bits; no field is that wide, but stay defined for any width.
     std::size_t nEnd = nWidth - i > 21 ? i + 21 : nWidth;
     std::uint64_t nValue = 0;
+    // Eight bytes at a time while the field holds eight more.
+    while (i + 8 <= nWidth && i < nEnd) {
+        std::uint64_t nPart = 0;
+        std::size_t nDigits = LeadingOctalDigits(pField + i, nEnd - i, nPart);
+        nValue = nDigits == 0 ? nValue : (nValue << (3 * nDigits)) + nPart;
+        i += nDigits;
+        if (nDigits < 8)
+            return nValue;
+    }
     for (; i < nEnd; i++) {
         unsigned nDigit = static_cast<unsigned char>(pField[i]) - static_cast<unsigned>('0');
         if (nDigit > 7)

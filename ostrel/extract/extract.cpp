@@ -44,7 +44,10 @@ void AppendShortened(std::string& strOut, std::string_view component)
     for (std::size_t i = 0; i < component.size() && component[i] != '.' && nTaken < 8;) {
         std::size_t nLength = CharacterLength(component, i);
         if (!IsBlank(component[i])) {
-            strOut.append(component.substr(i, nLength));
+            if (nLength == 1)
+                strOut += component[i];
+            else
+                strOut.append(component.substr(i, nLength));
             nTaken++;
         }
         i += nLength;

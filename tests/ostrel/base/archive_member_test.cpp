@@ -30,6 +30,14 @@ TEST(OctalField, Parse)
         {"", 0, 0},
         {"77777777777", 11, 077777777777ull},
         {std::string(30, '7'), 30, 0x7fffffffffffffffull}, // 21 digits at most
+        {"12345670", 8, 012345670},         // exactly eight digits
+        {"123456701", 9, 0123456701},       // eight and one more
+        {"1234 5670123", 12, 01234},        // a blank among the first eight
+        {"1234567\0" "777", 11, 01234567},  // a NUL as the eighth
+        {"12345678123", 11, 01234567},      // an 8 as the eighth
+        {"   76543210765", 14, 076543210765}, // blanks, then eight, then three
+        {"0123456\xb7", 8, 0123456},       // a byte that is a digit with its high bit set
+        {"7654321076543210765432107", 25, 0765432107654321076543ull}, // eight, eight, five of 21
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseOctalField(c.strField.data(), c.nWidth), c.nValue) << '"' << c.strField << '"';
