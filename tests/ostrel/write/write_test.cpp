@@ -263,8 +263,9 @@ TEST_F(CWrite, LargeFileTellsItsBytesDone)
         for (std::size_t i = 0; i < vecBytes.size(); i++) {
             EXPECT_EQ(vecBytes[i].second, SIZE);
             EXPECT_LT(vecBytes[i].first, SIZE);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(vecBytes[i].first, vecBytes[i - 1].first);
+            }
         }
     }
 }
