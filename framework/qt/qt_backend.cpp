@@ -1,6 +1,7 @@
 // The Qt backend: modal and modeless dialogs, message boxes, file dialogs, help, clipboard,
 // wait cursor and printing.
 #include "framework/qt/qt_backend.h"
+#include "framework/qt/qt_pictures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -528,6 +529,8 @@ int RunQtApplication(CWinApp& app, int argc, char** argv)
     CQtBackend backend;
     CBackend* previous = SetBackend(&backend);
     PrepareApplication(app, argc, argv);
+    // Dialogs, message boxes and file dialogs carry the program's icon too, not only its frame.
+    QApplication::setWindowIcon(ProgramIcon(RunningProgramName()));
     int status = RunPreparedApplication(app);
     SetBackend(previous);
     return status;
