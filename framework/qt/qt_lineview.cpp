@@ -85,6 +85,9 @@ public:
         setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         setFocusPolicy(Qt::StrongFocus);
         viewport()->setBackgroundRole(QPalette::Base);
+        // Lines are measured only as they are drawn: a bar that came and went would move the page.
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         verticalScrollBar()->setRange(0, SCROLL_STEPS);
         connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
             if (action == QAbstractSlider::SliderMove)

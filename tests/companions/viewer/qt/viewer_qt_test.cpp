@@ -1,5 +1,6 @@
 // The viewer in real windows (offscreen), as more and the companions' results show it: the About
-// box shows the program's icon, and Save As starts with the name the program offers, else "*.*".
+// box shows the program's icon, Save As starts with the name the program offers, else "*.*", and
+// both scroll bars stay in reach before any wide line has been drawn.
 #include "companions/viewer/viewer.h"
 #include "framework/qt/qt_backend.h"
 #include "framework/qt/qt_pictures.h"
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QFileDialog>
+#include <QMainWindow>
+#include <QScrollBar>
 #include <QLineEdit>
 
 namespace {
@@ -47,6 +51,24 @@ TEST_F(ViewerQt, AboutBoxShowsTheProgramsIcon)
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.toImage(), ProgramIcon("more").pixmap(32, 32).toImage());
     EXPECT_NE(picture.toImage(), ProgramIcon("hd").pixmap(32, 32).toImage());
+}
+
+TEST_F(ViewerQt, SmallWindowKeepsBothScrollBars)
+{
+    viewer::CViewerContent content;
+    content.strPath = m_dir.Join("notes.txt");
+    ASSERT_TRUE(Open("more", content));
+    QMainWindow* window = FrameWindowOf(*m_app.m_pMainWnd);
+    ASSERT_NE(window, nullptr);
+    window->resize(300, 250);
+    window->show();
+    QApplication::processEvents();
+    auto* area = qobject_cast<QAbstractScrollArea*>(window->centralWidget());
+    ASSERT_NE(area, nullptr);
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(window->rect().contains(bar->mapTo(window, bar->rect().bottomRight())));
+    }
 }
 
 TEST_F(ViewerQt, SaveAsStartsWithTheOfferedNameElseEveryFile)
