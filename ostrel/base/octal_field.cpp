@@ -1,6 +1,7 @@
 // Octal header fields: parsing and fixed-width formatting.
 #include "ostrel/base/octal_field.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -9,6 +10,7 @@ namespace {
 // their value in nValue.
 std::size_t LeadingOctalDigits(const char* pBytes, std::size_t nMost, std::uint64_t& nValue)
 {
+    static_assert(std::endian::native == std::endian::little, "the first character is taken as the lowest byte");
     std::uint64_t nWord;
     std::memcpy(&nWord, pBytes, sizeof nWord);
     // Zero exactly in the bytes that hold '0' to '7'; the first character is the lowest byte.

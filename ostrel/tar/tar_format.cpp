@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -73,7 +73,7 @@ std::uint32_t SumUnsigned(const unsigned char* pBytes, std::size_t nBytes)
 {
     std::uint64_t nWide = 0;
     std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
     const __m128i zero = _mm_setzero_si128();
     __m128i sums = zero;
     for (; i + 16 <= nBytes; i += 16)

@@ -256,7 +256,8 @@ int OpenEmptied(const std::string& strArchive)
     if (bStatus && !S_ISREG(info.st_mode))
         return nFd; // O_TRUNC leaves pipes and devices as they are
     if (bStatus && info.st_size == 0) {
-        futimens(nFd, nullptr);
+        const timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}}; // as a truncation: not the access time
+        futimens(nFd, times);
         return nFd;
     }
     if (ftruncate(nFd, 0) != 0) {
