@@ -152,4 +152,18 @@ bool ShowOutput(CWinApp& app, CEngineOutput& output, const std::string& title, c
     return viewer::OpenViewer(app, std::move(content));
 }
 
+void PresentResult(CWinApp& app, CEngineOutput& output, bool bFailed, const std::string& engineName,
+                   const std::string& emptyMessage, const std::string& title, const std::string& saveName)
+{
+    if (bFailed)
+        ReportMessage(FailureText(engineName, output.result));
+    else if (output.IsEmpty() && !emptyMessage.empty())
+        AfxMessageBox(emptyMessage, MB_OK | MB_ICONINFORMATION);
+    if (output.IsEmpty()) {
+        output.Remove();
+        return;
+    }
+    ShowOutput(app, output, title, saveName);
+}
+
 } // namespace companion

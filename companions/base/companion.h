@@ -58,4 +58,10 @@ std::string FailureText(const std::string& engineName, const engine::EngineResul
 // false when no window could be opened.
 bool ShowOutput(CWinApp& app, CEngineOutput& output, const std::string& title, const std::string& saveName);
 
+// The end of every companion's run: a failure is reported as the engine's, else an empty result
+// gets emptyMessage (none when it is empty); a result that holds something is shown, an empty one
+// removed.
+void PresentResult(CWinApp& app, CEngineOutput& output, bool bFailed, const std::string& engineName,
+                   const std::string& emptyMessage, const std::string& title, const std::string& saveName);
+
 } // namespace companion

@@ -130,13 +130,7 @@ bool CDiffApp::InitInstance()
         AfxMessageBox(IdenticalMessage(dlg.m_strFirst, dlg.m_strSecond), MB_OK | MB_ICONINFORMATION);
         return true;
     }
-    if (output.result.nStatus > 1)
-        ReportMessage(companion::FailureText("diff", output.result));
-    if (output.IsEmpty()) {
-        output.Remove();
-        return true;
-    }
     std::string title = companion::BareName(dlg.m_strFirst) + " " + companion::BareName(dlg.m_strSecond);
-    companion::ShowOutput(*this, output, title, "result.diff");
+    companion::PresentResult(*this, output, output.result.nStatus > 1, "diff", "", title, "result.diff");
     return true;
 }

@@ -228,15 +228,8 @@ bool CFiltersApp::InitInstance()
     }
     // grex's engine answers 1 when no line was kept: an empty result, no failure
     bool bFailed = kind == FILTER_GREX ? output.result.nStatus > 1 : output.result.nStatus != 0;
-    if (bFailed)
-        ReportMessage(companion::FailureText(FILTERS[kind].pszEngine, output.result));
-    else if (output.IsEmpty())
-        AfxMessageBox("The result is empty.", MB_OK | MB_ICONINFORMATION);
-    if (output.IsEmpty()) {
-        output.Remove();
-        return true;
-    }
     std::string name = FILTERS[kind].pszName;
-    companion::ShowOutput(*this, output, name + " " + companion::BareName(files.front()), "filter.txt");
+    companion::PresentResult(*this, output, bFailed, FILTERS[kind].pszEngine, "The result is empty.",
+                             name + " " + companion::BareName(files.front()), "filter.txt");
     return true;
 }

@@ -97,14 +97,7 @@ bool CGrepApp::InitInstance()
         if (!companion::RunToTemporary(GrepArguments(dlg.Options(), files), {}, output))
             return true;
     }
-    if (output.result.nStatus > 1)
-        ReportMessage(companion::FailureText("grep", output.result));
-    else if (output.IsEmpty())
-        AfxMessageBox(NoMatchMessage(dlg.m_strPattern), MB_OK | MB_ICONINFORMATION);
-    if (output.IsEmpty()) {
-        output.Remove();
-        return true;
-    }
-    companion::ShowOutput(*this, output, dlg.m_strPattern, "grep.txt");
+    companion::PresentResult(*this, output, output.result.nStatus > 1, "grep", NoMatchMessage(dlg.m_strPattern),
+                             dlg.m_strPattern, "grep.txt");
     return true;
 }

@@ -110,14 +110,7 @@ bool CSedApp::InitInstance()
         if (!companion::RunToTemporary(SedArguments(dlg.Options(), files), {}, output))
             return true;
     }
-    if (output.result.nStatus != 0)
-        ReportMessage(companion::FailureText("sed", output.result));
-    else if (output.IsEmpty())
-        AfxMessageBox("The result is empty.", MB_OK | MB_ICONINFORMATION);
-    if (output.IsEmpty()) {
-        output.Remove();
-        return true;
-    }
-    companion::ShowOutput(*this, output, companion::BareName(files.front()), "sed.txt");
+    companion::PresentResult(*this, output, output.result.nStatus != 0, "sed", "The result is empty.",
+                             companion::BareName(files.front()), "sed.txt");
     return true;
 }
