@@ -492,8 +492,7 @@ std::size_t CLzwCompressor::CompressOnHash(const std::uint8_t* pData, std::size_
 }
 
 // Codes bytes on the string table until the data ends or the key 0 is about to be stored off
-// slot 0;
-// returns how many bytes it took (the byte after them is then coded on the hash table).
+// slot 0; returns how many bytes it took (the byte after them is then coded on the hash table).
 std::size_t CLzwCompressor::CompressOnStrings(const std::uint8_t* pData, std::size_t nAvail,
                                               std::uint64_t nBase)
 {
