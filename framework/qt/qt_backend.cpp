@@ -3,10 +3,13 @@
 #include "framework/qt/qt_backend.h"
 #include "framework/qt/qt_pictures.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -15,16 +18,17 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTextDocument>
-#include <QUrl>
+#include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -181,6 +185,24 @@ public:
     }
     QLineEdit* NameField() const { return findChild<QLineEdit*>("fileNameEdit"); }
 
+    // A dialog for existing files greys its accept button for a name that names none, patterns
+    // included: a pattern must stay acceptable, as Enter takes it. Whenever the dialog greys the
+    // button, it is enabled again while the field holds a pattern.
+    void KeepPatternsAcceptable()
+    {
+        auto* buttons = findChild<QDialogButtonBox*>("buttonBox");
+        QLineEdit* field = NameField();
+        if (buttons == nullptr || field == nullptr)
+            return;
+        for (QAbstractButton* button : buttons->buttons()) {
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                button->installEventFilter(this);
+                connect(field, &QLineEdit::textChanged, button, [this, button] { EnableForPattern(button); },
+                        Qt::QueuedConnection);
+            }
+        }
+    }
+
     void accept() override
     {
         QLineEdit* field = NameField();
@@ -192,6 +214,23 @@ public:
             setDirectory(QDir(directory()).absoluteFilePath(typed.left(slash + 1)));
         ShowPattern(typed.mid(slash + 1));
         field->selectAll();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button != nullptr && event->type() == QEvent::EnabledChange && !button->isEnabled())
+            QMetaObject::invokeMethod(button, [this, button] { EnableForPattern(button); }, Qt::QueuedConnection);
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    void EnableForPattern(QAbstractButton* button)
+    {
+        QLineEdit* field = NameField();
+        if (field != nullptr && HasWildcards(field->text().section('/', -1)))
+            button->setEnabled(true);
     }
 };
 
@@ -262,11 +301,16 @@ void CQtBackend::CreateModeless(CDialog& dlg)
     window->show();
     // The program holds the thread from here on: a window manager's map and expose come only in
     // events, and a window painted before them stays blank until the next repaint.
+    QPointer<CQtDialog> shown(window);
     QElapsedTimer waited;
     waited.start();
-    do
+    while (true) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    while (window->windowHandle() != nullptr && !window->windowHandle()->isExposed() && waited.elapsed() < 250);
+        if (!shown || shown->windowHandle() == nullptr || shown->windowHandle()->isExposed() ||
+            waited.elapsed() >= 250)
+            break;
+        QThread::msleep(2);
+    }
 }
 
 void CQtBackend::DestroyModeless(CDialog& dlg)
@@ -328,6 +372,7 @@ bool CQtBackend::AskFileName(CFileDialog& dlg)
     chooser.setFileMode(dlg.m_bOpenFileDialog && (dlg.m_nFlags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                                                    : QFileDialog::AnyFile);
     chooser.setOption(QFileDialog::DontConfirmOverwrite, !(dlg.m_nFlags & OFN_OVERWRITEPROMPT));
+    chooser.KeepPatternsAcceptable();
     if (!dlg.m_strDefaultExt.empty())
         chooser.setDefaultSuffix(FromUtf8(dlg.m_strDefaultExt));
     QString name = FromUtf8(dlg.m_strFileName);

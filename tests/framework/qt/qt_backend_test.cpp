@@ -2,22 +2,24 @@
 // members; pictures of a dialog and of a main window with an edit view and with a form view.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QClipboard>
-#include <QPlainTextEdit>
+#include <QDeadlineTimer>
 #include <QDialog>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -908,6 +910,51 @@ TEST_F(CQtTest, FileDialogStartsWithTheGivenNameAndTakesWildcardsAsAFilter)
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(file.GetPathName(), dir.Join(c.bOpen ? "notes.txt" : "new.txt"));
     }
+}
+
+TEST_F(CQtTest, FileDialogForExistingFilesTakesAPatternByItsButton)
+{
+    CQtBackend backend;
+    SetBackend(&backend);
+    CTempDir dir;
+    dir.WriteFile("notes.txt", "a");
+    dir.WriteFile("main.c", "b");
+    CFileDialog file(true, "", "*.*", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST);
+    file.m_strInitialDir = dir.Path();
+    bool bEnabledAtStart = false, bEnabledForPattern = false, bStillOpen = false;
+    QStringList filtersAfter;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        auto* field = chooser->findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = chooser->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* open = buttons->button(QDialogButtonBox::Open);
+        ASSERT_NE(open, nullptr);
+        auto settle = [] { // the dialog checks its name again as the folder's listing arrives
+            QDeadlineTimer deadline(200);
+            while (!deadline.hasExpired())
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+        };
+        settle();
+        bEnabledAtStart = open->isEnabled();
+        field->setText("*.txt");
+        settle();
+        bEnabledForPattern = open->isEnabled();
+        open->click();
+        bStillOpen = chooser->isVisible();
+        filtersAfter = chooser->nameFilters();
+        field->setText("notes.txt");
+        QApplication::processEvents();
+        open->click();
+    });
+    EXPECT_EQ(file.DoModal(), IDOK);
+    EXPECT_TRUE(bEnabledAtStart);
+    EXPECT_TRUE(bEnabledForPattern);
+    EXPECT_TRUE(bStillOpen);
+    EXPECT_EQ(filtersAfter, QStringList{"*.txt"});
+    EXPECT_EQ(file.GetPathName(), dir.Join("notes.txt"));
 }
 
 namespace {
