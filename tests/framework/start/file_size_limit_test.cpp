@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/command_output.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 
@@ -57,14 +58,7 @@ int RunLimited(CProgramRun& run, const std::vector<std::string>& args, const std
 // An ustar archive of dir/name made by tar, run directly.
 bool MakeTar(const std::string& archive, const std::string& dir, const std::string& name)
 {
-    pid_t pid = fork();
-    if (pid == 0) {
-        execlp("tar", "tar", "--format=ustar", "-C", dir.c_str(), "-cf", archive.c_str(), name.c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int nStatus = 0;
-    return pid > 0 && waitpid(pid, &nStatus, 0) == pid && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+    return test_support::RunCommand({"tar", "--format=ustar", "-C", dir, "-cf", archive, name}).m_nStatus == 0;
 }
 
 struct CLimitCase {
